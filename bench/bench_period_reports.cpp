@@ -1,7 +1,8 @@
 // The period reports over the cost-engine benchmark's company (lines, discounts, hand-set ratios),
 // with customers, contracts, invoices and receipts added per project: the cumulative work-in-progress
 // run with allocation beside the bare GROUP BY KOJI_ID, KAMOKU_ID over the same lines, then the
-// completed-work, customer and fiscal-year runs. Run by hand:
+// completed-work, customer and fiscal-year runs, each timed in turns with the bare reads it is divided
+// by (the best of several rounds of each side). Run by hand:
 // build/bench/bench_period_reports [lines] [projects]   (1000000 2000 for the full volume)
 // VELNA_BENCH_KEEP / VELNA_BENCH_REUSE keep and reuse the filled database (BenchFigures.h).
 #include "BenchFigures.h"
@@ -88,18 +89,62 @@ qint64 bareGroupBy(sql::Connection& conn, int* rows)
     return t.elapsed();
 }
 
-// The best of three rounds of a run, with the rows it left; its statements (engine time, rows, plan)
-// and the time in memory printed.
-qint64 timed(sql::Connection& conn, QTextStream& out, const std::function<periodrun::Outcome()>& run, ClientDataSet& ds,
-             int* rows, qint64* cpuMs)
+// Rounds of a report and of the bare reads it is divided by, in turns: a loaded machine slows both
+// sides of one round alike, and the minimum of each side is what the machine gives at its quietest,
+// so that their ratio stays put from one run of the benchmark to the next. The rounds go on until
+// neither minimum has improved for kSettledRounds rounds (at least kMinRounds, at most kMaxRounds).
+constexpr int kMinRounds = 20;
+constexpr int kSettledRounds = 10;
+constexpr int kMaxRounds = 60;
+
+// The bare reads a report is divided by: the GROUP BY KOJI_ID, KAMOKU_ID (with its processor time), and
+// the rows by project, month and account the cost engine reads.
+struct Base {
+    qint64 ms = -1, cpuMs = 0;
+    qint64 byMonthMs = -1;
+};
+
+// A report measured against its bare reads: the best of its rounds, with its statements (engine time,
+// rows, plan) and the time in memory printed, and the best of each bare read between them.
+struct Paired {
+    qint64 ms = 0, cpuMs = 0;
+    Base base;
+};
+
+Paired timed(sql::Connection& conn, QTextStream& out, const std::function<periodrun::Outcome()>& run, ClientDataSet& ds,
+             int* rows, const std::function<Base()>& bareReads)
 {
-    const bench::Profile p = bench::bestProfile(conn, 3, [&] {
-        const periodrun::Outcome o = run();
-        *rows = o.completed ? ds.recordCount() : -1;
-    });
-    bench::printProfile(out, p);
-    *cpuMs = p.cpuMs;
-    return p.totalMs;
+    bench::Profile best;
+    best.totalMs = -1;
+    Paired p;
+    int round = 0;
+    for (int settled = 0; round < kMaxRounds && (round < kMinRounds || settled < kSettledRounds); ++round) {
+        bool improved = false;
+        const Base b = bareReads();
+        if (p.base.ms < 0 || b.ms < p.base.ms) {
+            p.base.ms = b.ms;
+            p.base.cpuMs = b.cpuMs;
+            improved = true;
+        }
+        if (p.base.byMonthMs < 0 || b.byMonthMs < p.base.byMonthMs)
+            p.base.byMonthMs = b.byMonthMs;
+        bench::Profile r = bench::profile(conn, [&] {
+            const periodrun::Outcome o = run();
+            *rows = o.completed ? ds.recordCount() : -1;
+        });
+        if (best.totalMs < 0 || r.totalMs < best.totalMs) {
+            best = std::move(r);
+            improved = true;
+        }
+        settled = improved ? 0 : settled + 1;
+        fprintf(stderr, "R %lld %lld %lld\n", (long long)b.ms, (long long)b.byMonthMs, (long long)r.totalMs);
+    }
+    bench::printProfile(out, best);
+    out << "    in turns with it, best of " << round << " rounds: the bare query " << p.base.ms << " ms (cpu "
+        << p.base.cpuMs << " ms), the rows by month bare " << p.base.byMonthMs << " ms\n";
+    p.ms = best.totalMs;
+    p.cpuMs = best.cpuMs;
+    return p;
 }
 
 }  // namespace
@@ -183,29 +228,51 @@ int main(int argc, char** argv)
                                                         " GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID"),
                                          range));
         out << "the engine's rows by month bare, in all: " << byMonth << " ms\n";
+        // Each report is divided by the bare reads measured in turns with it (timed).
+        const QStringList byMonthTexts{
+            costing::monthlySlipSumsSql(),
+            QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID, SUM(KINGAKU),"
+                           " SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE"
+                           " AND KOJI_ID = :COMMON GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID,"
+                           " HOJO_KAMOKU_ID")};
+        const auto bareReads = [&] {
+            Base b;
+            const std::clock_t c0 = std::clock();
+            b.ms = bareGroupBy(*conn, &groups);
+            b.cpuMs = qint64(std::clock() - c0) * 1000 / CLOCKS_PER_SEC;
+            b.byMonthMs = 0;
+            for (const QString& text : byMonthTexts)
+                b.byMonthMs += bench::bare(*conn, text, range);
+            return b;
+        };
+        Paired last;
         auto ratio = [&](qint64 ms) {
-            return QString::number(double(ms) / double(std::max<qint64>(bare, 1)), 'f', 2);
+            return QString::number(double(ms) / double(std::max<qint64>(last.base.ms, 1)), 'f', 2);
         };
         std::vector<bench::Goal> goals;
-        qint64 cpu = 0;
         // Wall time decides; the processor times beside it move less with the machine's load.
         auto goal = [&](const QString& measure, qint64 ms) {
             goals.push_back({measure,
-                             QStringLiteral("%1 ms, %2x the bare query (%3 the rows by month bare); cpu %4 ms, %5 the "
-                                            "bare query's")
+                             QStringLiteral("%1 ms, %2x the bare query's %3 ms (%4 the rows by month bare); cpu %5 ms, %6 "
+                                            "the bare query's")
                                  .arg(ms)
                                  .arg(ratio(ms))
-                                 .arg(bench::ratio(ms, byMonth))
-                                 .arg(cpu)
-                                 .arg(bench::ratio(cpu, bareCpu)),
-                             QStringLiteral("<= 1.2x"), bench::ratioOf(ms, bare) <= 1.2});
+                                 .arg(last.base.ms)
+                                 .arg(bench::ratio(ms, last.base.byMonthMs))
+                                 .arg(last.cpuMs)
+                                 .arg(bench::ratio(last.cpuMs, last.base.cpuMs)),
+                             QStringLiteral("<= 1.2x"), bench::ratioOf(ms, last.base.ms) <= 1.2});
+        };
+        int rows = 0;
+        auto measure = [&](const std::function<periodrun::Outcome()>& run, ClientDataSet& ds) {
+            last = timed(*conn, out, run, ds, &rows, bareReads);
+            return last.ms;
         };
 
         periodrun::MiseiConditions misei;
         misei.year = 2024;
         misei.month = 12;
-        int rows = 0;
-        qint64 ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows, &cpu);
+        qint64 ms = measure([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI);
         out << "work in progress, cumulative to 2024/12, allocated: " << ms << " ms (" << ratio(ms)
             << " x the bare query; " << rows << " rows)\n";
         goal(QStringLiteral("未成工事 cumulative to 2024/12, allocated"), ms);
@@ -241,12 +308,12 @@ int main(int argc, char** argv)
                 << " ms (cpu " << p.cpuMs << " ms)\n";
         }
         misei.allocate = false;
-        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows, &cpu);
+        ms = measure([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI);
         out << "work in progress, cumulative, not allocated: " << ms << " ms (" << ratio(ms) << " x; " << rows
             << " rows)\n";
         goal(QStringLiteral("未成工事 cumulative, not allocated"), ms);
         misei.cumulative = false;
-        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows, &cpu);
+        ms = measure([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI);
         out << "work in progress, 2024/12 alone: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("未成工事 2024/12 alone"), ms);
 
@@ -255,18 +322,18 @@ int main(int argc, char** argv)
         kansei.fromMonth = 1;
         kansei.toYear = 2024;
         kansei.toMonth = 12;
-        ms = timed(*conn, out, [&] { return dm.KANSEI_EXEC(kansei); }, *dm.CDS_KANSEI, &rows, &cpu);
+        ms = measure([&] { return dm.KANSEI_EXEC(kansei); }, *dm.CDS_KANSEI);
         out << "completed work 2023/1-2024/12, cumulative, allocated: " << ms << " ms (" << ratio(ms) << " x; "
             << rows << " rows)\n";
         goal(QStringLiteral("完成工事 2023/1-2024/12"), ms);
-        ms = timed(*conn, out, [&] { return dm.CUST_KOSEI_EXEC(kansei); }, *dm.CDS_CUST_KOSEI, &rows, &cpu);
+        ms = measure([&] { return dm.CUST_KOSEI_EXEC(kansei); }, *dm.CDS_CUST_KOSEI);
         out << "customer totals, the same projects: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("顧客別 2023/1-2024/12"), ms);
 
         periodrun::NendoConditions nendo;
         nendo.fromYear = 2022;
         nendo.toYear = 2024;
-        ms = timed(*conn, out, [&] { return dm.NENDO_EXEC(nendo); }, *dm.CDS_NENDO, &rows, &cpu);
+        ms = measure([&] { return dm.NENDO_EXEC(nendo); }, *dm.CDS_NENDO);
         out << "fiscal years 2022-2024: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("年度別 2022-2024"), ms);
         bench::printGoals(out, goals);

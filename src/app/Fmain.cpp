@@ -34,6 +34,7 @@
 #include <controls/PrintRequest.h>
 #include <printing/PrintHost.h>
 #include <controls/Rights.h>
+#include <data/DMdb_delete.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/MemberRange.h>
@@ -573,6 +574,14 @@ void TF_main::FormCreate()
     DBConnectString = connectionString(DBPath, server);
     ZIPConnectString = connectionString(ZIPPath, server);
 
+    // A deletion of old data a kill cut short is mended before anything opens its database (it is
+    // told of at the first activation).
+    if (UnfinishedRuns::cutDeletion()) {
+        showNotice(QStringLiteral("データベースを点検しています．．．"), this);
+        TDM_db_delete::mendCutDeletion();
+        closeNotice();
+    }
+
     connectBusyNotice();
     if (DM_db_m)
         connect(DM_db_m, &TDM_db_m::versionRead, this, [this](const QString& serverVersion, const QString& dbVersion) {
@@ -768,7 +777,7 @@ void TF_main::FormActivate()
     FirstActivateFlg = false;
     update();
     try {
-        // A backup or restore a kill ended part-way: its leftovers go, and the user is told once.
+        // A backup, restore or deletion a kill ended part-way: its leftovers go, and the user is told once.
         for (const QString& text : UnfinishedRuns::tidyUp())
             Msg::info(text, this);
         if (!DbErrorFlg && DataSelectFlg)

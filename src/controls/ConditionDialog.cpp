@@ -526,6 +526,11 @@ QCheckBox* ConditionDialog::option(const QString& name, const QString& caption, 
     return check;
 }
 
+void ConditionDialog::nameWords(const QAbstractButton* button, const QString& checked, const QString& unchecked)
+{
+    nameWords_.insert(button, {checked, unchecked});
+}
+
 void ConditionDialog::taxMode()
 {
     auto* box = new QGroupBox(QStringLiteral(" 消費税 "), this);
@@ -764,13 +769,16 @@ QStringList ConditionDialog::heldValues() const
         if (handled || !w->isEnabledTo(this))
             continue;
         // A dialog's own panels are read where their screen shows what they hold (the labels above
-        // its list); only a choice among radio buttons is a value wherever it stands.
+        // its list); only a choice among radio buttons is a value wherever it stands. A check box's
+        // caption is a sentence: it names a print only by the short word declared for its state.
         if (auto* b = qobject_cast<QCheckBox*>(w)) {
-            if (b->isChecked() && !options_.key(b).isEmpty())
-                held << readCaption(b->text());
+            if (const auto it = nameWords_.constFind(b); it != nameWords_.cend())
+                held << (b->isChecked() ? it->first : it->second);
         } else if (auto* b = qobject_cast<QRadioButton*>(w)) {
-            if (b->isChecked())
-                held << readCaption(b->text());
+            if (b->isChecked()) {
+                const auto it = nameWords_.constFind(b);
+                held << (it != nameWords_.cend() ? it->first : readCaption(b->text()));
+            }
         } else if (auto* e = qobject_cast<QLineEdit*>(w); e && !fields_.key(e).isEmpty()) {
             if (const QString t = e->text().trimmed(); !t.isEmpty())
                 held << t;

@@ -16,6 +16,7 @@
 #include <data/ConditionValues.h>
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -76,10 +78,11 @@ public:
     ConditionValues values() const;
     void setValues(const ConditionValues& v);
     // What the conditions hold, as a saved report's name gives them: in the dialog's order, each ticked
-    // row's value (a code's name, else the code; a relation other than である after it), the period,
-    // the dates and amounts of its fields, a month or an amount range switched on, the options ticked
-    // and the radio buttons chosen; never a caption. A panel of the dialog's own gives only its radio
-    // buttons: its screen shows the rest above the list.
+    // row's value (a code's name, else the code; "以外" after a value excluded, 以上/以下/を含む as
+    // chosen), the period, the dates and amounts of its fields, a month or an amount range switched
+    // on, the words of check boxes and radio buttons (nameWords) and the other radio buttons chosen;
+    // never a caption or である/でない. A panel of the dialog's own gives only its buttons: its screen
+    // shows the rest above the list.
     QStringList heldValues() const;
     // Row n as the data modules read it: whether it is ticked; a date range row's dates (null where the
     // text is no date), a month row's year and month; otherwise its relation, its text (a code trimmed,
@@ -232,6 +235,10 @@ protected:
                     const QString& suffix, int yearFrom = 2000, int yearTo = 2100);
     // A check box on a line of its own (an option), in ConditionValues::fields as a bool.
     QCheckBox* option(const QString& name, const QString& caption, bool on);
+    // What a check box or a radio button of the dialog adds to a saved report's name (heldValues) in
+    // each state: a short word for what the print then holds, empty for nothing. Without words a
+    // check box adds nothing (its caption is a sentence) and a radio button its caption.
+    void nameWords(const QAbstractButton* button, const QString& checked, const QString& unchecked = {});
     QSpinBox* spin(const QString& name) const { return spins_.value(name); }
     QCheckBox* optionBox(const QString& name) const { return options_.value(name); }
     // The tax mode 税抜き/税込み, read from TaxKubun in the settings group now (missing or empty:
@@ -317,6 +324,7 @@ private:
     QMap<const QWidget*, QString> dates_;  // every date field, with its calendar's caption
     QList<Check> checks_;
     QMap<QString, QCheckBox*> options_;  // monthGroup's switch and the options
+    QHash<const QAbstractButton*, std::pair<QString, QString>> nameWords_;  // checked, unchecked
     QMap<QString, QSpinBox*> spins_;
     // monthGroup's and amountRange's switch with their values: held as one value while switched on.
     struct Switched {

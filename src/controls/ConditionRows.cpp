@@ -84,7 +84,15 @@ QString Row::held() const
     const QString value = c.name.trimmed().isEmpty() ? c.text.trimmed() : c.name.trimmed();
     if (value.isEmpty())
         return {};
-    return c.relation == Relation::Is ? value : value + relationCaption(c.relation);
+    // A name reads "X以外" for a value excluded; である adds nothing, and neither is written out.
+    switch (c.relation) {
+    case Relation::Is:
+        return value;
+    case Relation::IsNot:
+        return value + QStringLiteral("以外");
+    default:
+        return value + relationCaption(c.relation);
+    }
 }
 
 // --- typed values

@@ -698,6 +698,8 @@ void EditDialog::registerRecord()
 void EditDialog::A_COMMITExecute()
 {
     ClientDataSet& ds = *decl_.dataset;
+    // Whatever stops the save short of a field (a conflict, a refusal) gives the keys back.
+    Screen::KeysBack keysBack(this, BB_COMMIT);
     BB_COMMIT->setFocus();
     if (!updateRecords() || !ds.isActive())
         return;

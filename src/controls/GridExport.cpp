@@ -226,7 +226,16 @@ GridExport::GridExport(const ProgramSettings& settings) : settings_(settings)
     openFile = [](const QUrl& url) { return ShellServices::openDocument(url.toLocalFile()); };
     openFolder = [](const QUrl& url) { return ShellServices::openFolder(url.toLocalFile()); };
     canShowFolders = [] { return ShellServices::canShowFolders(); };
-    workbookFolder = ShellServices::exportFolder();
+    workbookFolder = ShellServices::GetMyDocFolderPath();
+}
+
+QString GridExport::startFolder() const
+{
+    // A folder that is not there would open the dialog in the program's working folder.
+    if (!workbookFolder.isEmpty() && QDir().mkpath(workbookFolder))
+        return workbookFolder;
+    qWarning() << "export: cannot make" << workbookFolder;
+    return ShellServices::exportFolder();
 }
 
 bool GridExport::saveSheet(QList<QList<Cell>> rows, int columnCount, const Heading& heading)
@@ -236,9 +245,7 @@ bool GridExport::saveSheet(QList<QList<Cell>> rows, int columnCount, const Headi
     req.defaultSuffix = QStringLiteral("xlsx");
     req.fileName = ShellServices::exportFileName(heading.title, heading.lines, QStringLiteral("xlsx"));
     req.title = kTitle;
-    if (!QDir().mkpath(workbookFolder))
-        qWarning() << "Excel export: cannot make" << workbookFolder;
-    req.folder = workbookFolder;
+    req.folder = startFolder();
     QString path = chooseFile ? chooseFile(req) : QString();
     if (path.isEmpty())
         return false;
@@ -310,11 +317,10 @@ void GridExport::writeText(const QString& fileName, const QList<Source>& sources
     req.defaultSuffix = QStringLiteral("txt");
     req.fileName = fileName + QLatin1String(".txt");
     req.title = kTitle;
-    req.folder = lastFolder_;
+    req.folder = startFolder();
     const QString path = chooseFile ? chooseFile(req) : QString();
     if (path.isEmpty())
         return;
-    lastFolder_ = QFileInfo(path).absolutePath();
 
     Screen::BusyCursor wait;
     QFile file(path);
@@ -381,7 +387,7 @@ void GridExport::CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet)
     req.defaultSuffix = QStringLiteral("csv");
     req.fileName = fileName + QLatin1String(".csv");
     req.title = kTitle;
-    req.folder = ShellServices::GetMyDocFolderPath();
+    req.folder = startFolder();
     const QString path = chooseFile ? chooseFile(req) : QString();
     if (path.isEmpty())
         return;

@@ -1,11 +1,11 @@
 #pragma once
 // The grid exports every list, search and report screen offers: a text file of quoted values in
 // CP932 with CR LF (CSV_EXPORT, CSV_EXPORT_FIX), a file for the master import made of the dataset's
-// marked fields (CSV_EXPORT3), and an .xlsx workbook saved where the user says (the dialog starts in
-// the documents' VELNA folder) and handed to the desktop's spreadsheet program (EXCEL_EXPORT,
-// EXCEL_EXPORT_FIX); without one the user learns where the file is and may open its folder. The main
-// window owns one instance and exposes the routines under their names. Nothing throws; failures end
-// in the boxes.
+// marked fields (CSV_EXPORT3), and an .xlsx workbook saved where the user says and handed to the
+// desktop's spreadsheet program (EXCEL_EXPORT, EXCEL_EXPORT_FIX); without one the user learns where
+// the file is and may open its folder. Every save dialog starts in the user's documents folder. The
+// main window owns one instance and exposes the routines under their names. Nothing throws; failures
+// end in the boxes.
 #include <QString>
 #include <QStringList>
 #include <QDateTime>
@@ -60,7 +60,7 @@ public:
         QString defaultSuffix;
         QString fileName;
         QString title;
-        QString folder;  // empty: the folder used last
+        QString folder;  // where the dialog starts
     };
     // The save dialog (SharedDialogs::saveFile); tests answer in its place.
     std::function<QString(const SaveRequest&)> chooseFile;
@@ -70,7 +70,8 @@ public:
     std::function<bool(const QUrl&)> openFolder;
     // Whether the desktop has a program that shows folders: without one the folder is not offered.
     std::function<bool()> canShowFolders;
-    // Where the workbook's save dialog starts (made when missing): ShellServices::exportFolder.
+    // Where every save dialog of the exports starts, made when missing: the user's documents folder,
+    // where the preview's saves start too (ShellServices::exportFolder).
     QString workbookFolder;
     // The window the boxes and the dialog belong to.
     QWidget* parentWindow = nullptr;
@@ -98,10 +99,11 @@ private:
     void writeWorkbook(const QList<Source>& sources, const RowFields& rowFields, const Heading& heading);
     // Asks where the workbook goes and writes it there; false when cancelled or it failed (said).
     bool saveSheet(QList<QList<Cell>> rows, int columnCount, const Heading& heading);
+    // workbookFolder, made when missing.
+    QString startFolder() const;
     // Opens a written workbook, or says where it was saved and offers its folder.
     void handOver(const QString& path);
 
     const ProgramSettings& settings_;
-    QString lastFolder_;
     QString lastWorkbook_;
 };

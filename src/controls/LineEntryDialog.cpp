@@ -502,6 +502,8 @@ void LineEntryDialog::A_COMMITExecute()
     ClientDataSet& ds = lines();
     if (!A_COMMIT->isEnabled() || !ds.isActive())
         return;
+    // Whatever stops the save short of a field or cell (a conflict, a refusal) gives the keys back.
+    Screen::KeysBack keysBack(this, BB_COMMIT);
     // The cells being typed hand their text over (a refused one is said), then the header field.
     QWidget* typing = QApplication::focusWidget();
     for (LineGrid* g : std::as_const(grids_))

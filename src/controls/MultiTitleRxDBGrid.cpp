@@ -314,12 +314,23 @@ void TMultiTitleRxDBGrid::setDataSet(ClientDataSet* dataSet)
 {
     if (dataSet == ds_ && model_)
         return;
-    if (ds_)
+    if (ds_) {
         disconnect(ds_, &ClientDataSet::currentChanged, this, &TMultiTitleRxDBGrid::dataSetMoved);
+        disconnect(ds_, &ClientDataSet::reloaded, this, nullptr);
+    }
     ds_ = dataSet;
     cellPending_ = false;
-    if (ds_)
+    if (ds_) {
         connect(ds_, &ClientDataSet::currentChanged, this, &TMultiTitleRxDBGrid::dataSetMoved);
+        // Rows read anew lose the numbering a descending sort put in memory: their order is no longer
+        // the one marked.
+        connect(ds_, &ClientDataSet::reloaded, this, [this] {
+            if (sortMarkInMemory_ && !sortMarkField_.isEmpty()) {
+                sortMarkField_.clear();
+                horizontalHeader()->viewport()->update();
+            }
+        });
+    }
     rebuildModel();
 }
 
@@ -546,6 +557,11 @@ void TMultiTitleRxDBGrid::setSortMark(const QString& fieldName, Qt::SortOrder or
     sortMarkField_ = fieldName;
     sortMarkOrder_ = order;
     sortMarkIndex_ = ds_ ? ds_->indexFieldNames() : QString();
+    sortMarkInMemory_ = false;
+    for (const QString& name : sortMarkIndex_.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const Field* f = ds_->field(name.trimmed());
+        sortMarkInMemory_ = sortMarkInMemory_ || (f && f->kind() == FieldKind::InMemory);
+    }
     horizontalHeader()->viewport()->update();
 }
 

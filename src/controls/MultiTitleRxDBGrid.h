@@ -205,7 +205,8 @@ public:
     void setTitleSort(bool on, const QString& leadingFields = {}, const QString& trailingFields = {});
     void sortByColumn(int displayIndex);
     // The arrow in the title of the column the rows are sorted by. It holds for the dataset's order at
-    // the call and goes when that order changes (a new query drops it).
+    // the call and goes when that order changes: another index, or rows read anew while the order
+    // rests on values kept in memory (a descending sort's numbering, which a reload drops).
     void setSortMark(const QString& fieldName, Qt::SortOrder order);
     QString sortMarkField() const;  // empty: no arrow
     Qt::SortOrder sortMarkOrder() const { return sortMarkOrder_; }
@@ -282,6 +283,7 @@ private:
     bool titleSort_ = false;
     QString sortLeading_, sortTrailing_;
     QString sortMarkField_, sortMarkIndex_;
+    bool sortMarkInMemory_ = false;  // the marked order rests on an in-memory field
     Qt::SortOrder sortMarkOrder_ = Qt::AscendingOrder;
     SummaryRowTest summaryTest_;
     QPointer<TMultiTitleRxDBGrid> framePartner_;

@@ -676,6 +676,36 @@ void BusyCursor::restore()
     }
 }
 
+KeysBack::KeysBack(QWidget* window, QWidget* button) : window_(window), button_(button)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!window || !focus || !window->isAncestorOf(focus) || focus == button)
+        return;
+    // A cell's editor goes when its text is posted: the grid and its cell are what had the keys.
+    for (QWidget* w = focus; w && w != window; w = w->parentWidget()) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            field_ = view;
+            row_ = view->currentIndex().row();
+            column_ = view->currentIndex().column();
+            return;
+        }
+    }
+    field_ = focus;
+}
+
+KeysBack::~KeysBack()
+{
+    if (!window_ || !button_ || !field_ || !window_->isVisible() || window_->focusWidget() != button_ ||
+        !field_->isVisible() || !field_->isEnabled())
+        return;
+    if (auto* view = qobject_cast<QAbstractItemView*>(field_.data()); view && view->model()) {
+        const QModelIndex cell = view->model()->index(row_, column_);
+        if (cell.isValid())
+            view->setCurrentIndex(cell);
+    }
+    field_->setFocus(Qt::OtherFocusReason);
+}
+
 DisabledWhile::DisabledWhile(std::initializer_list<QWidget*> windows)
     : focus_(QApplication::focusWidget())
 {

@@ -119,6 +119,22 @@ private:
     QPointer<QWidget> focus_;
 };
 
+// For a command that takes the keys to its push button first (登録 posts the field typed in): when
+// the scope ends, by a return or a throw, with the window still shown and the keys still on that
+// button (a conflict, a refused save), they go back to the field, or the grid's cell, that had them
+// as the scope began; a warning that put them into a field leaves them there.
+class KeysBack {
+public:
+    KeysBack(QWidget* window, QWidget* button);
+    ~KeysBack();
+    KeysBack(const KeysBack&) = delete;
+    KeysBack& operator=(const KeysBack&) = delete;
+
+private:
+    QPointer<QWidget> window_, button_, field_;
+    int row_ = -1, column_ = -1;  // the grid's current cell when field_ is a grid
+};
+
 // The control that had the focus before a modal window or a disabled spell gets it back, its window
 // activated again (without a window manager nobody else does): a screen's keys would be dead until
 // the user clicks into it. Nothing when the control is gone, hidden or disabled, or while a modal

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QComboBox>
 #include <QDir>
 #include <QRegularExpression>
@@ -504,7 +505,13 @@ bool ShellServices::canShowFolders()
 
 QString ShellServices::exportFolder()
 {
-    return QDir(GetMyDocFolderPath()).filePath(QStringLiteral("VELNA"));
+    // A dialog told of a folder that is not there opens in the working folder, the program's own:
+    // the documents folder is made when missing, and the home folder stands in where it cannot be.
+    const QString documents = GetMyDocFolderPath();
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    qWarning().noquote() << "no documents folder at" << documents << "- saving starts in the home folder";
+    return QDir::homePath();
 }
 
 namespace {

@@ -94,8 +94,8 @@ public:
     // be started. canShowFolders: whether the desktop names one.
     static bool openFolder(const QString& folder);
     static bool canShowFolders();
-    // Where the save dialogs of exports start: the documents folder's "VELNA" (made by the dialog's
-    // caller when missing).
+    // Where every save dialog of an export or a print starts: the user's documents folder, made when
+    // missing (the home folder where it cannot be made), never the program's folder.
     static QString exportFolder();
     // The name an export proposes: the report's title and the conditions it was run under (its
     // heading texts, brackets left out), or today's date without any; characters a file name cannot

@@ -47,6 +47,11 @@ TF_genka_haibun_sql::TF_genka_haibun_sql(QWidget* parent)
     insertBox(2, ui.GB_NEBIKI);
     RB_NEBIKI = ui.RB_NEBIKI;
     RB_NOT_NEBIKI = ui.RB_NOT_NEBIKI;
+    for (const auto& [kind, word] : {std::pair{CB_KUBUN1, u"買掛金"_s}, std::pair{CB_KUBUN2, u"工事未払金"_s},
+                                     std::pair{CB_KUBUN3, u"未払金"_s}, std::pair{CB_KUBUN4, u"管理しない"_s}})
+        nameWords(kind, word);
+    nameWords(RB_NEBIKI, {});
+    nameWords(RB_NOT_NEBIKI, u"支払時値引なし"_s);
     delete form;
     taxMode();
     for (const int n : {LineItem, DeliveryPlace})

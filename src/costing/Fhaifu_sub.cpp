@@ -364,6 +364,7 @@ bool TF_haifu_sub::Error_Chk()
 
 void TF_haifu_sub::A_COMMITExecute()
 {
+    Screen::KeysBack keysBack(this, BB_COMMIT);
     BB_COMMIT->setFocus(Qt::OtherFocusReason);
     if (!A_COMMIT->isEnabled())
         return;

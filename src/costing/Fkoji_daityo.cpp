@@ -26,11 +26,13 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 TF_koji_daityo* F_koji_daityo = nullptr;
@@ -146,6 +148,13 @@ int fieldValueInt(const ClientDataSet& ds, int row, const QString& name)
 {
     const Field* f = ds.field(name);
     return f ? ds.cellValue(row, f->index()).toInt() : 0;
+}
+
+// A sheet's caption as a name holds it: without its Alt letter.
+QString plainCaption(QString text)
+{
+    static const QRegularExpression letter(QStringLiteral("\\(&.\\)|&(?=.)"));
+    return text.remove(letter).trimmed();
 }
 
 TMultiTitleRxDBGrid* reportGrid(QWidget* parent, const QString& name)
@@ -845,10 +854,14 @@ PrintRequest TF_koji_daityo::ledgerPrintRequest(const QString& sheet) const
 {
     PrintRequest r;
     r.REPORT_NAME = QStringLiteral("工事台帳");
-    // A file printed or saved from the preview is named by the project and the period.
+    // A file printed or saved from the preview is named by the project, the period and what else
+    // changes the figures printed: the tax mode, and the common costs left unallocated.
     const daityo::Conditions c = conditions();
-    r.heading = {L_KOJI_NAME->text(), c.cumulative ? QStringLiteral("累計")
-                                                   : QStringLiteral("%1年%2月まで").arg(c.endYear).arg(c.endMonth)};
+    r.heading = {L_KOJI_NAME->text(),
+                 c.cumulative ? QStringLiteral("累計") : QStringLiteral("%1年%2月まで").arg(c.endYear).arg(c.endMonth),
+                 c.taxIncluded ? QStringLiteral("税込み") : QStringLiteral("税抜き")};
+    if (!c.allocate)
+        r.heading << QStringLiteral("配賦なし");
     r.COMMAND = QStringLiteral("A_KOJI_DAITYO");
     r.DAITYO_SHEET = sheet;
     r.KOMI_SUFFIX = dialog_->RB_KOMI && dialog_->RB_KOMI->isChecked() ? QStringLiteral("_KOMI") : QString();
@@ -898,6 +911,7 @@ void TF_koji_daityo::A_PRINTExecute()
         return;
     bool all = false, thisPage = false;
     std::array<bool, 6> ticked{};
+    QStringList sheets;  // the sheets chosen, when not all of them
     {
         TF_koji_daityo_print dialog(this);
         dialog.exec();
@@ -910,6 +924,10 @@ void TF_koji_daityo::A_PRINTExecute()
                                      dialog.CheckBox4, dialog.CheckBox5, dialog.CheckBox6};
         for (size_t i = 0; i < 6; ++i)
             ticked[i] = boxes[i]->isChecked();
+        if (!all && !thisPage && std::count(ticked.begin(), ticked.end(), true) < 6)
+            for (const QCheckBox* b : boxes)
+                if (b->isChecked())
+                    sheets << plainCaption(b->text());
     }
     const auto busyFlag = busyRun();
     Screen::BusyCursor busy;
@@ -941,6 +959,10 @@ void TF_koji_daityo::A_PRINTExecute()
     if (!GENKA_MEISAI_FILTER.isEmpty())
         A_GENKA_MEISAI_FILTER_ON();
     PrintRequest request = ledgerPrintRequest(thisPage && current ? current->objectName() : QString());
+    // Printed in part, the sheets name the print apart from the whole ledger.
+    if (thisPage && current)
+        sheets << plainCaption(PageControl1->tabText(PageControl1->indexOf(current)));
+    request.heading << sheets;
     request.PRINT_KUBUN = PRINT_KUBUN;
     PrintHostOpener::instance().print(this, request);
 }

@@ -109,6 +109,7 @@ TF_koji_daityo_sql::TF_koji_daityo_sql(QWidget* parent)
     CB_HAIFU = new QCheckBox(QStringLiteral("共通原価を配賦する(&H)"), this);
     CB_HAIFU->setObjectName(QStringLiteral("CB_HAIFU"));
     CB_HAIFU->setChecked(true);
+    nameWords(CB_HAIFU, {}, u"配賦なし"_s);
     widgetRow(QString(), CB_HAIFU);
 
     // The ledger's dialog has no clear command.

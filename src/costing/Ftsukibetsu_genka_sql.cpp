@@ -50,6 +50,9 @@ TF_tsukibetsu_genka_sql::TF_tsukibetsu_genka_sql(QWidget* parent)
     RadioButton2 = ui.RadioButton2;
     taxMode();
     CB_SYOKEI = ui.CB_SYOKEI;
+    nameWords(RB_HAIFU, {});
+    nameWords(RadioButton2, u"配賦なし"_s);
+    nameWords(CB_SYOKEI, u"補助科目小計"_s);
     insertBox(3, CB_SYOKEI);
     delete form;
 

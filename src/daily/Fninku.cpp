@@ -35,6 +35,8 @@ TF_ninku_sql::TF_ninku_sql(QWidget* parent) : ManDayDialog(parent, u"F_ninku"_s,
     figureRow();
     widgetRow(QString(), manDayChoice(this, u" 表示 "_s, RB_ALL, u"RB_ALL"_s, u"作業者をすべて表示(&G)"_s, RB_TOTAL, u"RB_TOTAL"_s,
                                       u"合計のみ表示(&T)"_s));
+    nameWords(RB_ALL, {});
+    nameWords(RB_TOTAL, u"合計のみ"_s);
     if (ScreenContext::sampleData()) {
         period->preset(QDate(2015, 3, 1), QDate(2015, 3, 31));
     } else {

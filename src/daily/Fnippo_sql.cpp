@@ -43,6 +43,7 @@ TF_nippo_sql::TF_nippo_sql(QWidget* parent)
         },
         [this] { return PickerRegistry::instance().pickValue(PickerKind::GyosyaList, rowCode(1)->text().trimmed(), u"GYOSYA_CD"_s, {.partners = PickerScope::Partners::DailyWorkers}); });
     CB_ALL = option(u"CB_ALL"_s, u"日報未作成の作業者も表示(&V)"_s, true);
+    nameWords(CB_ALL, {}, u"日報未作成者除く"_s);
     CheckBox1 = rowCheck(1);
     CheckBox3 = rowCheck(3);
     CheckBox2 = optionBox(u"CheckBox2"_s);

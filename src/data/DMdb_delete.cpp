@@ -1,10 +1,14 @@
 #include "DMdb_delete.h"
 
+#include "DMdb_m.h"
 #include "RunProgress.h"
 #include "SlipRules.h"
+#include "UnfinishedRuns.h"
 
 #include <dataset/ValueText.h>
 #include <platform/Money.h>
+#include <sql/Cancellation.h>
+#include <sql/Services.h>
 
 #include <QDateTime>
 #include <QDebug>
@@ -268,6 +272,8 @@ TDM_db_delete::Result TDM_db_delete::DATA_DELETE(const Request& request, RunProg
         return result;
     }
     const QDate eDate = request.E_DATE;
+    // Noted until it ends: a kill leaves the start-up to mend what it had written and to say it.
+    UnfinishedRuns::Deletion running(conn_->params().database, eDate, request.genka, request.uriage, request.koji);
 
     // The run as a list of steps, so that progress and cancel come between any two statements and
     // between the bounded parts of one.
@@ -338,6 +344,7 @@ TDM_db_delete::Result TDM_db_delete::DATA_DELETE(const Request& request, RunProg
             }
         }
         if (result.status != Result::Status::Cancelled) {
+            running.committing();
             tx->commit();
             if (progress)
                 progress->advance(++position);
@@ -383,4 +390,100 @@ QStringList TDM_db_delete::ACTIVATE_INDEXES()
     for (const QString& name : std::as_const(inactive))
         conn_->executeImmediate(QStringLiteral("ALTER INDEX %1 ACTIVE").arg(name));
     return inactive;
+}
+
+const QStringList& TDM_db_delete::writtenTables()
+{
+    static const QStringList tables{
+        QStringLiteral("T_DENPYO"),      QStringLiteral("T_KES_NEBIKI"),  QStringLiteral("T_KES_SYU"),
+        QStringLiteral("T_KES_MIDASHI"), QStringLiteral("T_SEIKYU"),      QStringLiteral("T_S_MIDASHI"),
+        QStringLiteral("T_NYUKIN"),      QStringLiteral("T_NYUKIN_SYU"),  QStringLiteral("T_N_MIDASHI"),
+        QStringLiteral("T_HAIFU"),       QStringLiteral("T_KOSYU_YOSAN"), QStringLiteral("T_KOSYU"),
+        QStringLiteral("T_KEIYAKU"),     QStringLiteral("T_KOJI"),        QStringLiteral("T_GYOSYA"),
+        QStringLiteral("T_CUSTMOR")};
+    return tables;
+}
+
+namespace {
+
+// Whether rows are left that the groups run delete: none means the deletion went through (or had
+// nothing to delete, which comes to the same).
+bool rowsLeft(sql::Connection& conn, const UnfinishedRuns::CutDeletion& d)
+{
+    QStringList probes;
+    if (d.genka)
+        probes << QStringLiteral("SELECT FIRST 1 1 FROM T_DENPYO WHERE DENPYO_DATE <= :E_DATE AND (KOJI_ID <> '0000000002' OR "
+                                 "KOJI_ID IS NULL) AND (NIPPO_FLG <> '2' OR NIPPO_FLG IS NULL)")
+               << QStringLiteral("SELECT FIRST 1 1 FROM T_KES_MIDASHI WHERE KESSAI_DATE <= :E_DATE");
+    if (d.uriage)
+        probes << QStringLiteral("SELECT FIRST 1 1 FROM T_S_MIDASHI WHERE SEIKYU_DATE <= :E_DATE")
+               << QStringLiteral("SELECT FIRST 1 1 FROM T_N_MIDASHI WHERE NYUKIN_DATE <= :E_DATE");
+    if (d.koji)
+        probes << QStringLiteral("SELECT FIRST 1 1 FROM T_KOJI WHERE KOJI_ID <> '-000000001' AND KOKI_E <= :E_DATE AND KANSEI = '完成'");
+    for (const QString& probe : std::as_const(probes)) {
+        sql::Query q(conn, probe);
+        q.setParam(kEDate, d.cut);
+        q.open();
+        if (q.next())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TDM_db_delete::mendCutDeletion()
+{
+    const std::optional<UnfinishedRuns::CutDeletion> cut = UnfinishedRuns::cutDeletion();
+    if (!cut)
+        return;
+    const bool local = !sql::splitDatabaseString(cut->database).isRemote();
+    // Killed before its commit, nothing of it stands.
+    std::optional<bool> tookPlace = cut->committing ? std::nullopt : std::optional<bool>(false);
+    if (!local && !cut->committing) {
+        UnfinishedRuns::deletionChecked(tookPlace);
+        return;
+    }
+    try {
+        const sql::ConnectionParams params = TDM_db_m::connectionParams(cut->database);
+        {
+            sql::Connection conn(params);
+            conn.connect();
+            if (cut->committing)
+                tookPlace = !rowsLeft(conn, *cut);
+            if (local) {
+                // Index pages split for the run but not yet linked to their parents: only a new build
+                // of the index puts them right. Constraint indexes change only with the keys, which the
+                // run never writes.
+                QStringList plain;
+                {
+                    sql::Query q(conn, QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME "
+                                                      "IN ('%1') AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 "
+                                                      "FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
+                                                      "ORDER BY 1")
+                                           .arg(writtenTables().join(QStringLiteral("', '"))));
+                    q.open();
+                    while (q.next())
+                        plain << q.value(0).toString();
+                }
+                for (const QString& name : std::as_const(plain)) {
+                    if (sql::Cancellation::stopped())
+                        return;  // the program is stopping: the next start mends it
+                    for (const char* state : {"INACTIVE", "ACTIVE"})
+                        conn.executeImmediate(QStringLiteral("ALTER INDEX %1 %2").arg(name, QLatin1String(state)));
+                }
+                qInfo().noquote() << "after a deletion cut short:" << plain.size() << "indexes built anew in" << cut->database;
+            }
+            conn.disconnect();
+        }
+        if (local && !sql::Cancellation::stopped()) {
+            // Pointer-page bits and pages the engine had taken for the run: its validation mends them.
+            sql::repairDatabase({params.user, params.password}, cut->database);
+            qInfo().noquote() << "after a deletion cut short: validated and mended" << cut->database;
+        }
+    } catch (const sql::DbError& e) {
+        qWarning().noquote() << "after a deletion cut short:" << cut->database << e.operation() << e.message();
+    }
+    if (!sql::Cancellation::stopped())
+        UnfinishedRuns::deletionChecked(tookPlace);
 }

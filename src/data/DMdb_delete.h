@@ -5,7 +5,8 @@
 // receipts pass to the company itself, stock issues to the project "0000000001" and what is left of
 // deleted projects to "-000000001". The plain indexes of each group are switched off before its
 // statements and on again after them; a failure or a cancel rolls everything back and leaves every
-// one of them active. Shows nothing; the dialog reports the result.
+// one of them active. Shows nothing; the dialog reports the result. A run a kill cuts short is mended
+// and told of at the next start (mendCutDeletion, UnfinishedRuns).
 #include <sql/Connection.h>
 #include <sql/Query.h>
 
@@ -40,6 +41,17 @@ public:
     static const QStringList& projectIndexes();
     // Switches on, each in a transaction of its own, every listed index found inactive; returns them.
     QStringList ACTIVATE_INDEXES();
+
+    // The tables the deletion writes.
+    static const QStringList& writtenTables();
+    // At start-up, before any database is opened, after a deletion a kill cut short (UnfinishedRuns):
+    // the engine died with the program, and what it had written of the run to a file of this PC is half
+    // done (pointer-page bits, index pages split but not linked yet), which the engine's validation
+    // warns of. The plain indexes of the tables the run writes are built anew and the validation mends
+    // the rest. A server's database needs none of it: its engine lived on and undid the run. Whether
+    // the run had gone through is read from the data only when the kill came during its commit.
+    // Leaves the note for tidyUp() to say; does nothing when no deletion was cut short.
+    static void mendCutDeletion();
 
     // Balances: one read per side, grouped by partner, then one prepared update per partner.
     sql::Query SQLQ_G_OLD_ZANDAKA;

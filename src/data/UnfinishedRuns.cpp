@@ -16,6 +16,11 @@ const QString kRestore = QStringLiteral("Unfinished/Restore");
 const QString kStaging = QStringLiteral("Unfinished/RestoreStaging");
 const QString kSwapping = QStringLiteral("Unfinished/RestoreSwapping");
 const QString kKept = QStringLiteral("Unfinished/RestoreKept");
+const QString kDelete = QStringLiteral("Unfinished/Delete");
+const QString kDeleteCut = QStringLiteral("Unfinished/DeleteCut");
+const QString kDeleteGroups = QStringLiteral("Unfinished/DeleteGroups");
+const QString kDeleteCommitting = QStringLiteral("Unfinished/DeleteCommitting");
+const QString kDeleteTookPlace = QStringLiteral("Unfinished/DeleteTookPlace");
 
 // Each note is on disk before the step it announces (the handle writes as it goes).
 void note(const QString& key, const QVariant& value)
@@ -79,7 +84,64 @@ QString unfinishedRestore(const QSettings& s)
     return text + QStringLiteral("\r\n\r\n※データベースは復元前の状態のままです。");
 }
 
+// A deletion is one transaction: a kill before its commit leaves none of it; during the commit the
+// start-up reads from the data whether it had gone through.
+QString unfinishedDeletion(const QSettings& s)
+{
+    const QString checked = s.value(kDeleteTookPlace).toString();
+    const bool committing = Settings::readFlag(s, kDeleteCommitting, false);
+    if (checked == Settings::flagText(true))
+        return QStringLiteral("前回のデータの削除は、終了する直前に完了していました。"
+                              "\r\n\r\n※指定した日付までのデータは削除されています。");
+    if (committing && checked != Settings::flagText(false))
+        return QStringLiteral("前回のデータの削除は、途中で終了しました。"
+                              "\r\n\r\n※削除が完了したかどうかを確かめられませんでした。データを確認してください。");
+    return QStringLiteral("前回のデータの削除") + kNotFinished +
+           QStringLiteral("\r\n\r\n※データは削除されていません（削除を始める前のままです）。");
+}
+
 }  // namespace
+
+UnfinishedRuns::Deletion::Deletion(const QString& database, const QDate& cut, bool genka, bool uriage, bool koji)
+{
+    forget({kDeleteCommitting, kDeleteTookPlace});
+    note(kDeleteCut, cut.toString(Qt::ISODate));
+    note(kDeleteGroups, QString(genka ? QStringLiteral("G") : QString()) + (uriage ? QStringLiteral("U") : QString()) +
+                            (koji ? QStringLiteral("K") : QString()));
+    note(kDelete, database);
+}
+
+UnfinishedRuns::Deletion::~Deletion()
+{
+    forget({kDelete, kDeleteCut, kDeleteGroups, kDeleteCommitting, kDeleteTookPlace});
+}
+
+void UnfinishedRuns::Deletion::committing()
+{
+    note(kDeleteCommitting, Settings::flagText(true));
+}
+
+std::optional<UnfinishedRuns::CutDeletion> UnfinishedRuns::cutDeletion()
+{
+    const auto s = Settings::open();
+    if (!s->contains(kDelete))
+        return std::nullopt;
+    CutDeletion d;
+    d.database = s->value(kDelete).toString();
+    d.cut = QDate::fromString(s->value(kDeleteCut).toString(), Qt::ISODate);
+    const QString groups = s->value(kDeleteGroups).toString();
+    d.genka = groups.contains(QLatin1Char('G'));
+    d.uriage = groups.contains(QLatin1Char('U'));
+    d.koji = groups.contains(QLatin1Char('K'));
+    d.committing = Settings::readFlag(*s, kDeleteCommitting, false);
+    return d;
+}
+
+void UnfinishedRuns::deletionChecked(std::optional<bool> tookPlace)
+{
+    if (tookPlace)
+        note(kDeleteTookPlace, Settings::flagText(*tookPlace));
+}
 
 UnfinishedRuns::Backup::Backup(const QString& file)
 {
@@ -128,7 +190,10 @@ QStringList UnfinishedRuns::tidyUp()
     }
     if (s->contains(kRestore))
         said << unfinishedRestore(*s);
-    for (const QString& k : {kBackup, kBackupStarted, kRestore, kStaging, kSwapping, kKept})
+    if (s->contains(kDelete))
+        said << unfinishedDeletion(*s);
+    for (const QString& k : {kBackup, kBackupStarted, kRestore, kStaging, kSwapping, kKept, kDelete, kDeleteCut,
+                             kDeleteGroups, kDeleteCommitting, kDeleteTookPlace})
         s->remove(k);
     return said;
 }

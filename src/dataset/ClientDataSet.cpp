@@ -532,6 +532,7 @@ void ClientDataSet::showOpened(bool fromQuery)
     if (disableCount_ == 0)
         emit reset();
     emit stateChanged(state_);
+    emit reloaded();
     notifyCurrent();
     if (afterOpen)
         afterOpen(*this);
@@ -809,6 +810,7 @@ void ClientDataSet::refresh()
         }
         if (v->disableCount_ == 0)
             emit v->reset();
+        emit v->reloaded();
         v->notifiedPos_ = -2;
         v->notifyCurrent();
     }

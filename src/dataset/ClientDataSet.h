@@ -232,6 +232,10 @@ signals:
     void cellChanged(int pos, int fieldIndex);
     void currentChanged(int pos);
     void stateChanged(ClientDataSet::State state);
+    // The rows were read anew (open, createDataSet, refresh; also while controls are disabled): what
+    // only memory held, an in-memory field's values, is gone, or kept by refresh for the rows it found
+    // again by their key.
+    void reloaded();
 
 private:
     friend class Field;

@@ -28,6 +28,7 @@ PayableConditionDialog::PayableConditionDialog(QWidget* parent, const QString& f
     CB3->setObjectName(u"CB3"_s);
     CheckBox3->setChecked(true);
     CB_ZAN = option(u"CB_ZAN"_s, u"仕入・支払・残高のない仕入先は表示しない(&V)"_s, true);
+    nameWords(CB_ZAN, {}, u"全仕入先"_s);
 }
 
 QDate PayableConditionDialog::dateIn(const QLineEdit* e)

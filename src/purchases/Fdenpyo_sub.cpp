@@ -14,6 +14,7 @@
 #include <controls/PrintRequest.h>
 #include <controls/Rights.h>
 #include <controls/SharedDialogs.h>
+#include <controls/ShellServices.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_shiire.h>
@@ -857,13 +858,11 @@ void storePath(const QString& key, const QString& path)
     s->setValue(kSettingsGroup + u'/' + key, path);
 }
 
-// The folder of the path last used; the home folder first.
+// The folder of the path last used; first, or when it is gone, where every save starts.
 QString folderOf(const QString& path)
 {
-    if (path.isEmpty())
-        return QDir::homePath();
     const QFileInfo f(path);
-    return f.absoluteDir().exists() ? f.absolutePath() : QDir::homePath();
+    return !path.isEmpty() && f.absoluteDir().exists() ? f.absolutePath() : ShellServices::exportFolder();
 }
 
 }  // namespace

@@ -224,6 +224,7 @@ TF_shiire_suii_sql::TF_shiire_suii_sql(QWidget* parent)
     E_SYOZOKU_NAME = rowName(3);
     E_SYOZOKU_NAME->setObjectName(u"E_SYOZOKU_NAME"_s);
     CB_ZAN = option(u"CB_ZAN"_s, u"仕入のない仕入先は表示しない(&V)"_s, true);
+    nameWords(CB_ZAN, {}, u"全仕入先"_s);
     for (QSpinBox* s : {E_Y_S, E_M_S, E_Y_E, E_M_E})
         connect(s, &QSpinBox::valueChanged, this, [this] { JOKEN_CHANGE_FLG = true; });
     check([this](const ConditionValues&) { return monthOk(E_Y_S->value(), E_M_S->value()); }, u"集計期間が不正です。"_s, E_Y_S);

@@ -808,6 +808,12 @@ void TF_period_report::A_PRINTExecute()
         request.PARAM_1 = L_KIKAN->text();
         request.PARAM_2 = L_TAX->text();
         request.PRINT_KUBUN = choice;
+        // The pages chosen tell one saved print from another: the table alone or the charts alone.
+        request.heading = exportHeading().lines;
+        if (choice == u"SHEET"_s)
+            request.heading << u"集計表"_s;
+        else if (choice == u"GRAPH"_s)
+            request.heading << u"グラフ"_s;
         request.flags.insert(u"GRAPH_FIRST_FLG"_s, ScreenContext::settings().GRAPH_FIRST_FLG ? u"True"_s : u"False"_s);
         request.PrintSize = paper();
         // The table pages take the optional date and staff columns the screen shows.

@@ -188,6 +188,8 @@ TF_period_sql::TF_period_sql(Kind kind, QWidget* parent) : ConditionDialog(paren
         group->addButton(RB_HAIFU);
         group->addButton(RB_NOT_HAIFU);
         RB_HAIFU->setChecked(true);
+        nameWords(RB_HAIFU, {});
+        nameWords(RB_NOT_HAIFU, u"配賦なし"_s);
         auto* l = new QHBoxLayout(box);
         l->addWidget(RB_HAIFU);
         l->addWidget(RB_NOT_HAIFU);

@@ -29,6 +29,7 @@ TF_nyukin_yotei_sql::TF_nyukin_yotei_sql(QWidget* parent)
         e->setToolTip(u"集計期間を入力します。"_s);
     }
     CB_ZAN = option(u"CB_ZAN"_s, u"請求・入金・残高のない顧客は表示しない(&V)"_s, true);
+    nameWords(CB_ZAN, {}, u"全顧客"_s);
     // A month at most: 31 days between the dates are allowed, 32 are not.
     check([this](const ConditionValues&) { return sDate().daysTo(eDate()) <= 31; },
           u"1か月を超える期間の集計はできません。"_s, E_S_DATE);

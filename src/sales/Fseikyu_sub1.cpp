@@ -385,6 +385,7 @@ void TF_seikyu_sub1::A_COMMITExecute()
 {
     if (!A_COMMIT->isEnabled())
         return;
+    Screen::KeysBack keysBack(this, BB_COMMIT);
     BB_COMMIT->setFocus();
     if (!updateRecords() || !Error_Chk())
         return;

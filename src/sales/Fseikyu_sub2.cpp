@@ -683,6 +683,7 @@ void TF_seikyu_sub2::A_COMMITExecute()
     if (!A_COMMIT->isEnabled() || !header_->isActive() || header_->isEmpty())
         return;
     // The field being typed is handed over; an empty date is asked for before the lines are checked.
+    Screen::KeysBack keysBack(this, BB_COMMIT);
     BB_COMMIT->setFocus();
     for (DBEdit* e : findChildren<DBEdit*>())
         if (!e->isReadOnly() && !e->updateRecord())

@@ -45,6 +45,8 @@ TF_ukete_sql::TF_ukete_sql(QWidget* parent)
     CB_TEGATA = box(u"CB_TEGATA"_s, u"手形"_s);
     CB_DENSAI = box(u"CB_DENSAI"_s, u"でんさい"_s);
     CB_FA = box(u"CB_FA"_s, u"ファクタリング"_s);
+    for (QCheckBox* kind : {CB_TEGATA, CB_DENSAI, CB_FA})
+        nameWords(kind, {}, kind->text() + u"除く"_s);
     kl->addStretch();
     addBox(kinds);
 }

@@ -71,6 +71,7 @@ TF_urikake_ichiran_sql::TF_urikake_ichiran_sql(QWidget* parent)
     E_S_DATE->setToolTip(u"集計期間を入力します。"_s);
     E_E_DATE->setToolTip(u"集計期間を入力します。"_s);
     CB_ZAN = option(u"CB_ZAN"_s, u"売上・入金・残高のない顧客は表示しない(&V)"_s, true);
+    nameWords(CB_ZAN, {}, u"全顧客"_s);
     // Only the period counts as a change: a cancel after switching this leaves the print as it was.
     unmarked({CB_ZAN});
 }

@@ -437,6 +437,35 @@ ServiceOutcome restoreDatabase(const ServiceCredentials& account, const RestoreR
     return ServiceOutcome::Completed;
 }
 
+void repairDatabase(const ServiceCredentials& account, const QString& database)
+{
+    const DatabaseLocation where = splitDatabaseString(database);
+    ServiceSession session(where.host, account, QStringLiteral("repair"));
+    // The service writes no lines: its output ends when it is done. What it found and mended comes
+    // as an error whose text is the validation's summary; the mend has run all the same.
+    const std::vector<unsigned char> items{isc_info_svc_line};
+    std::vector<unsigned char> buf;
+    try {
+        session.start([&](FbStatus& st, ParamBlock& spb) {
+            spb->insertTag(&st, isc_action_svc_repair);
+            spb->insertString(&st, isc_spb_dbname, where.path.toUtf8().constData());
+            spb->insertInt(&st, isc_spb_options, isc_spb_rpr_mend_db | isc_spb_rpr_full);
+        });
+        for (;;) {
+            session.query({}, false, items, buf);
+            const Answer a = parse(buf);
+            for (const QByteArray& l : a.lines)
+                qInfo().noquote() << "repair of" << where.path << ":" << lineText(l);
+            if (a.ended || (!a.more && a.lines.isEmpty()))
+                return;
+        }
+    } catch (const DbError& e) {
+        if (!e.message().contains(QLatin1String("Summary of validation errors")))
+            throw;
+        qInfo().noquote() << "repair of" << where.path << ":" << e.message();
+    }
+}
+
 bool databaseInUse(const ServiceCredentials& account, const QString& database)
 {
     const DatabaseLocation where = splitDatabaseString(database);

@@ -60,6 +60,11 @@ ServiceOutcome backupDatabase(const ServiceCredentials& account, const BackupReq
 ServiceOutcome restoreDatabase(const ServiceCredentials& account, const RestoreRequest& request,
                                const ServiceProgressFn& progress = {});
 
+// The engine's full validation of a database, mending what it finds: the pointer-page bits and
+// orphan pages a writer killed with its embedded engine leaves behind are put right. The database
+// must be open nowhere else. Returns once the engine is done; throws DbError when it cannot run.
+void repairDatabase(const ServiceCredentials& account, const QString& database);
+
 // Whether the engine (this process's embedded one, or the server) has the database open now, with
 // or without an attachment: a file it holds must be neither renamed nor replaced. Throws DbError when
 // the service manager cannot be asked.

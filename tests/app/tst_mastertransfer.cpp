@@ -3,6 +3,7 @@
 // the same master. The file links itself, and every record comes back with what the import takes
 // from a file.
 #include <Gestures.h>
+#include <ScopedHome.h>
 #include <ModalDialogs.h>
 #include <BaseModules.h>
 #include <TestMain.h>
@@ -22,6 +23,7 @@
 #include <platform/Settings.h>
 #include <sql/Query.h>
 
+#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QSettings>
@@ -147,6 +149,49 @@ private slots:
         TF_import::chooseFile() = [](QWidget*, const QString&, const QString&) { return QString(); };
         exporter.reset();
         shell.reset();
+    }
+
+    // On an account without a documents folder, エクスポート of 顧客 opened its dialog in the working
+    // folder, the program's own, and wrote the file there, while F8 started in a folder of its own.
+    // Every save starts in the documents folder, made when missing: the export's file lands there, and
+    // F8's dialog starts there too.
+    void savesStartInTheDocumentsFolder()
+    {
+        QTemporaryDir home;
+        testutil::ScopedHome scoped(home.path());
+        const QString documents = QDir(home.path()).filePath(u"Documents"_s);
+        QVERIFY(!QFileInfo::exists(documents));
+        // As the program makes it at its start, on this account.
+        exporter = std::make_unique<GridExport>(settings);
+        ScreenContext::setExporter(exporter.get());
+        QVERIFY(openCompany(TestDb::Kind::Sample));
+        ListWindow* w = openWindow(u"顧客"_s);
+        QVERIFY(w);
+        QTRY_VERIFY_WITH_TIMEOUT(w->list().isActive() && w->list().recordCount() > 0, 10000);
+        QStringList folders;
+        const auto answerDialog = [&folders](Qt::Key key) {
+            testutil::whenModal<QFileDialog>([&folders, key](QFileDialog* d) {
+                folders << d->directory().absolutePath();
+                QTest::keyClick(QApplication::focusWidget(), key);
+            });
+        };
+        QStringList said;
+        answerDialog(Qt::Key_Return);  // the name proposed
+        testutil::answerBoxesByKey(said, 1);
+        fromFileMenu(w, w->A_CSV_OUT);
+        QTRY_COMPARE(said, QStringList{u"書込みが完了しました。"_s});
+        QCOMPARE(folders, QStringList{documents});
+        QVERIFY(QFileInfo(QDir(documents).filePath(u"顧客.csv"_s)).size() > 100);
+        QCOMPARE(QDir(QCoreApplication::applicationDirPath()).entryList({u"*.csv"_s}), QStringList());
+
+        answerDialog(Qt::Key_Escape);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->RxDBGrid1->setFocus();
+        gesture::press(Qt::Key_F8);
+        QTRY_COMPARE(folders.size(), 2);
+        QCOMPARE(folders.last(), documents);
+        QCOMPARE(ShellServices::exportFolder(), documents);
     }
 
     void exportedMasterImportsIntoAnEmptyCompany_data()

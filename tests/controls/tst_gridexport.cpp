@@ -276,6 +276,7 @@ void tst_GridExport::csvExportMatchesGolden()
     export_->CSV_EXPORT(u"工事一覧"_s, grid_.get());
     QCOMPARE(requests_.size(), 1);
     QCOMPARE(requests_.at(0).fileName, u"工事一覧.txt"_s);
+    QCOMPARE(requests_.at(0).folder, export_->workbookFolder);  // where every export starts
     QCOMPARE(requests_.at(0).defaultSuffix, u"txt"_s);
     QCOMPARE(requests_.at(0).title, u"ファイルの保存"_s);
     QVERIFY(requests_.at(0).filter.contains(u"*.txt"_s));
@@ -319,7 +320,7 @@ void tst_GridExport::csvExport3MatchesGolden()
     QCOMPARE(requests_.size(), 1);
     QCOMPARE(requests_.at(0).fileName, u"得意先.csv"_s);
     QCOMPARE(requests_.at(0).defaultSuffix, u"csv"_s);
-    QCOMPARE(requests_.at(0).folder, ShellServices::GetMyDocFolderPath());
+    QCOMPARE(requests_.at(0).folder, export_->workbookFolder);
     // Only the marked fields, in field order; dates as yyyy/mm/dd without their time; quotes doubled.
     QCOMPARE(readFile(answer_), readFile(golden(u"csv_export3.csv"_s)));
     QCOMPARE(rec.texts(), QStringList{u"書込みが完了しました。"_s});
@@ -565,10 +566,10 @@ void tst_GridExport::withoutAFileManagerTheFolderIsNotOffered()
 
 void tst_GridExport::workbooksGoToTheDocuments()
 {
-    // Not the temporary folder: the dialog starts in the documents' VELNA folder, made when missing.
-    QCOMPARE(GridExport(settings_).workbookFolder, QDir(ShellServices::GetMyDocFolderPath()).filePath(u"VELNA"_s));
+    // Not the temporary folder: the dialog starts in the documents folder, made when missing.
+    QCOMPARE(GridExport(settings_).workbookFolder, ShellServices::GetMyDocFolderPath());
     QCOMPARE(GridExport(settings_).workbookFolder, ShellServices::exportFolder());
-    export_->workbookFolder = dir_.filePath(u"fresh/documents/VELNA"_s);
+    export_->workbookFolder = dir_.filePath(u"fresh/documents"_s);
     QVERIFY(!QFileInfo::exists(export_->workbookFolder));
     Msg::Recorder rec;
     export_->EXCEL_EXPORT(grid_.get());

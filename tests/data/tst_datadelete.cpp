@@ -1,13 +1,19 @@
 // Deletion of old data against a real database: balances carried into the opening balances, what is
-// deleted, kept and moved, the allocation ratios of deleted projects, and that a failure or a cancel
-// leaves every row as it was and every index active.
+// deleted, kept and moved, the allocation ratios of deleted projects, that a failure or a cancel
+// leaves every row as it was and every index active, and that a run killed with its engine leaves a
+// database the next start mends and tells of.
 #include "DataModulesFixture.h"
 
 #include <data/DMdb_delete.h>
 #include <data/RunProgress.h>
+#include <data/UnfinishedRuns.h>
 #include <sql/Cancellation.h>
 #include <sql/Query.h>
 
+#include <QProcess>
+#include <QThread>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <TestMain.h>
 
@@ -48,6 +54,55 @@ struct CancelAt : RunProgress {
         return position != at;
     }
 };
+
+// The engine's full validation of a file: what it reports, empty when it finds nothing.
+QString validationReport(const QString& path)
+{
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path});
+    if (!gfix.waitForFinished(300000))
+        return u"gfix did not end"_s;
+    const QString out = QString::fromLocal8Bit(gfix.readAll()).trimmed();
+    return gfix.exitStatus() == QProcess::NormalExit && gfix.exitCode() == 0 ? out : u"gfix failed: "_s + out;
+}
+
+// Grows the sample's project with the most cost lines to about `lines` lines, its lines copied with new
+// ids and every other value as the program wrote it, doubling in each round.
+void growLargestProject(sql::Connection& c, int lines)
+{
+    QString kojiId;
+    qint64 has = 0;
+    {
+        Query q(c, u"SELECT FIRST 1 KOJI_ID, COUNT(*) FROM T_DENPYO GROUP BY KOJI_ID ORDER BY 2 DESC"_s);
+        q.open();
+        q.next();
+        kojiId = q.value(0).toString();
+        has = q.value(1).toLongLong();
+    }
+    QStringList columns;
+    {
+        Query q(c, u"SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T_DENPYO' "
+                   "ORDER BY RDB$FIELD_POSITION"_s);
+        q.open();
+        while (q.next())
+            columns << q.value(0).toString();
+    }
+    QStringList copied;
+    for (const QString& col : std::as_const(columns))
+        copied << (col == u"DENPYO_ID"_s ? u"'9' || LPAD(:BASE + ROW_NUMBER() OVER (), 9, '0')"_s : u"D."_s + col);
+    Query grow(c, u"INSERT INTO T_DENPYO (%1) SELECT FIRST (:N) %2 FROM T_DENPYO D WHERE D.KOJI_ID = :KOJI_ID"_s
+                      .arg(columns.join(u", "_s), copied.join(u", "_s)));
+    for (qint64 added = 0; has < lines;) {
+        const qint64 n = std::min<qint64>(has, lines - has);
+        grow.setParam(u"KOJI_ID"_s, kojiId);
+        grow.setParam(u"N"_s, n);
+        grow.setParam(u"BASE"_s, added);
+        grow.exec();
+        added += n;
+        has += n;
+    }
+}
 
 }  // namespace
 
@@ -211,7 +266,51 @@ class tst_DataDelete : public QObject, DataModulesFixture {
         return out.join(u'\n');
     }
 
+    QTemporaryDir home_;   // the settings the deletion notes itself in, shared with its child
+    QString grown_;        // the sample grown to many cost lines, made once
+
+    // The deletion of every group up to the sample's last day, in a process of its own on a copy of
+    // the grown sample, killed at the repeat-th report of a step at or past position, after delayMs;
+    // false with the reason when it ended by itself.
+    bool killDeletionAt(const QString& path, int position, int repeat, int delayMs, QString& why)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_s, home_.path());
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(VELNA_DELETE_CHILD), {path, u"2015-03-31"_s});
+        if (!child.waitForStarted()) {
+            why = child.errorString();
+            return false;
+        }
+        int seen = 0;
+        QString last;
+        while (child.state() != QProcess::NotRunning && seen < repeat) {
+            if (!child.canReadLine() && !child.waitForReadyRead(60000))
+                break;
+            while (child.canReadLine() && seen < repeat) {
+                last = QString::fromUtf8(child.readLine()).trimmed();
+                bool number = false;
+                if (last.toInt(&number) >= position && number)
+                    ++seen;
+            }
+        }
+        if (seen >= repeat) {
+            if (delayMs > 0)
+                QThread::msleep(delayMs);
+            child.kill();
+        }
+        child.waitForFinished(60000);
+        why = u"the run ended by itself (%1)"_s.arg(last);
+        return seen >= repeat && child.exitStatus() == QProcess::CrashExit;
+    }
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(home_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
+    }
     void init()
     {
         QVERIFY(setUpModules());
@@ -235,6 +334,8 @@ private slots:
     void stopRollsBackEverything();
     void nothingToDeleteStillCommits();
     void refusedWhileATransactionIsOpen();
+    void killedRunIsMendedAndToldOnce_data();
+    void killedRunIsMendedAndToldOnce();
 };
 
 void tst_DataDelete::allThreeGroups()
@@ -373,6 +474,87 @@ void tst_DataDelete::refusedWhileATransactionIsOpen()
     QCOMPARE(int(del->DATA_DELETE({kCut, true, false, false}).status), int(TDM_db_delete::Result::Status::Busy));
     tx->rollback();
     QCOMPARE(count(u"T_DENPYO"_s), 9);
+}
+
+void tst_DataDelete::killedRunIsMendedAndToldOnce_data()
+{
+    QTest::addColumn<int>("position");  // the step reported
+    QTest::addColumn<int>("repeat");    // its report, counting the bounded parts of a statement
+    QTest::addColumn<int>("delayMs");   // after it
+    // Steps: 1 the vendors' balances, 2-26 the purchase indexes off, 26 the lines deleted in parts,
+    // 27-31 the payments and the stock lines, 33-82 the purchase indexes on with their statistics,
+    // 83-112 the invoices and receipts, 113-146 the completed projects, 147 the commit.
+    QTest::newRow("deleting the lines") << 26 << 3 << 0;
+    QTest::newRow("moving the stock issues") << 31 << 1 << 0;
+    QTest::newRow("switching the indexes on") << 40 << 1 << 0;
+    QTest::newRow("in the projects' indexes") << 133 << 1 << 0;
+    QTest::newRow("committing") << 146 << 1 << 0;
+}
+
+// A deletion killed with its embedded engine part-way: what the engine had written of it is half
+// done. The next start, before it opens the database, mends it: the engine's full validation then
+// finds nothing, no row went (the run is one transaction), every index is on, and the user is told
+// once that the deletion did not take place (or, killed after its commit went through, that it did).
+void tst_DataDelete::killedRunIsMendedAndToldOnce()
+{
+    QFETCH(int, position);
+    QFETCH(int, repeat);
+    QFETCH(int, delayMs);
+    if (TestDb::usesServer())
+        QSKIP("a server's engine lives on when its client is killed");
+    if (grown_.isEmpty()) {
+        const QString path = home_.filePath(u"grown.fdb"_s);
+        QVERIFY(QFile::copy(TestDb::templatePath(TestDb::Kind::Sample), path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        Connection c(TestDb::paramsFor(path));
+        QVERIFY_DB(c.connect());
+        QVERIFY_DB(growLargestProject(c, 60000));
+        c.disconnect();
+        QCOMPARE(validationReport(path), QString());
+        grown_ = path;
+    }
+    const QString path = home_.filePath(u"killed.fdb"_s);
+    QFile::remove(path);
+    QVERIFY(QFile::copy(grown_, path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    // The sample's own lines (the copies' ids start with 9): read along the key, so that what the
+    // killed run left is not all cleared away by this count.
+    const auto lines = [&path] {
+        Connection c(TestDb::paramsFor(path));
+        c.connect();
+        Query q(c, u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_ID < '9'"_s);
+        q.open();
+        q.next();
+        return q.value(0).toLongLong();
+    };
+    qint64 before = 0;
+    QVERIFY_DB(before = lines());
+
+    QString why;
+    QVERIFY2(killDeletionAt(path, position, repeat, delayMs, why), qPrintable(why));
+    const std::optional<UnfinishedRuns::CutDeletion> cut = UnfinishedRuns::cutDeletion();
+    QVERIFY(cut);
+    QCOMPARE(cut->database, path);
+
+    // The next start: mended before anything opens the file, then told once.
+    TDM_db_delete::mendCutDeletion();
+    QCOMPARE(validationReport(path), QString());
+    const QStringList said = UnfinishedRuns::tidyUp();
+    QCOMPARE(said.size(), 1);
+    qint64 after = 0;
+    QVERIFY_DB(after = lines());
+    if (after == before)
+        QVERIFY2(said.first().startsWith(u"前回のデータの削除は、途中で終了したため完了していません。"_s), qPrintable(said.first()));
+    else
+        QVERIFY2(position == 146 && said.first().startsWith(u"前回のデータの削除は、終了する直前に完了していました。"_s),
+                 qPrintable(said.first()));
+    QVERIFY(UnfinishedRuns::tidyUp().isEmpty());
+    Connection c(TestDb::paramsFor(path));
+    QVERIFY_DB(c.connect());
+    Query q(c, u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_INACTIVE = 1"_s);
+    QVERIFY_DB(q.open());
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
 }
 
 VELNA_TEST_MAIN(tst_DataDelete)

@@ -582,6 +582,37 @@ private slots:
         QCOMPARE(customerRows(), 1);  // an existing customer is never deleted by a cancel
     }
 
+    // 登録 [F11] while typing a name, and another user changed the customer meanwhile: once the
+    // conflict is answered the keys are back in the field typed in, with what was typed, not on 登録.
+    void keysBackAfterAConflict()
+    {
+        customers({{u"01"_s, u"阿部"_s, u"あべ"_s}});
+        TF_custmor_sub sub;
+        sub.KEY_ID = id(1);
+        sub.KEY_CD = u"01"_s;
+        sub.P_KUBUN->setChange();
+        QVERIFY(showActive(&sub));
+        type(sub.DBE_NAME_S, u"阿部工務店"_s);
+        QCOMPARE(QApplication::focusWidget(), sub.DBE_NAME_S);
+        env->exec(u"UPDATE T_CUSTMOR SET TEL = '03-0000-0000' WHERE CUST_ID = :I"_s, {{u"I"_s, id(1)}});
+        // 締め日 and 入金日 left empty are asked about (はい), then the conflict is said.
+        QStringList said;
+        testutil::answerBoxesByKey(said, 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+        QTRY_COMPARE(said.size(), 3);
+        QVERIFY2(said.last().startsWith(u"登録が競合しました。"_s), qPrintable(said.join(u" / "_s)));
+        QVERIFY(sub.isVisible());
+        QTRY_VERIFY(sub.isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), sub.DBE_NAME_S);
+        QCOMPARE(sub.DBE_NAME_S->text(), u"阿部工務店"_s);
+        // The keys type on where they were.
+        QTest::keyClicks(QApplication::focusWidget(), u"X"_s);
+        QVERIFY(sub.DBE_NAME_S->text().contains(u"X"_s));
+        QCOMPARE(env->value(u"SELECT CUST_NAME_S FROM T_CUSTMOR"_s).toString(), u"阿部"_s);
+        sub.EDIT_FLG = false;
+        testutil::closeModal(&sub);
+    }
+
     void mailGoesToTheDesktopEncoded()
     {
         QCOMPARE(PartnerCommon::mailUrl(u"yamada@example.jp"_s).toString(), u"mailto:yamada@example.jp"_s);

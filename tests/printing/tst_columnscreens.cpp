@@ -142,10 +142,10 @@ private slots:
         const Shot& s = catcher.shots.front();
         QCOMPARE(s.title, c.report);
         // A file printed or saved from the preview is named by the report and what its conditions
-        // hold, as its F8 names the workbook: 未払金一覧表 its period, class and option.
+        // hold, as its F8 names the workbook: 未払金一覧表 its period and class, not its option's sentence.
         QCOMPARE(s.fileName, ShellServices::exportFileName(c.report, w->exportHeading().lines, u"pdf"_s));
         if (c.amountGrid)
-            QCOMPARE(s.fileName, c.report + u"_20150301～20150331_買掛金_仕入・支払・残高のない仕入先は表示しない.pdf"_s);
+            QCOMPARE(s.fileName, c.report + u"_20150301～20150331_買掛金.pdf"_s);
         const bool a4 = printSize == u"A4";
         QCOMPARE(s.paper, a4 ? u"A4 210 x 297 mm"_s : u"B4 257 x 364 mm"_s);
 

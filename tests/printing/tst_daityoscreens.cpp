@@ -139,9 +139,8 @@ private slots:
         QCOMPARE(catcher.shots.size(), size_t(1));
         const Shot& s = catcher.shots.front();
         QCOMPARE(s.title, u"工事台帳"_s);
-        // Its files are named by the project and the period, not by the report alone.
-        QCOMPARE(s.fileName, ShellServices::exportFileName(u"工事台帳"_s, {w->L_KOJI_NAME->text(), u"累計"_s}, u"pdf"_s));
-        QVERIFY2(s.fileName.startsWith(u"工事台帳_26003 "_s) && s.fileName.endsWith(u"_累計.pdf"_s), qPrintable(s.fileName));
+        // Its files are named by the project, the period and the tax mode, not by the report alone.
+        QCOMPARE(s.fileName, u"工事台帳_26003 北川町 集会所新築工事_累計_税抜き.pdf"_s);
         // No paper stored: the sheets that offer B4 print on it.
         QCOMPARE(sheetsOf(s), (QStringList{u"基本情報"_s, u"科目別原価推移(B4)"_s, u"仕入先別原価推移(B4)"_s, u"材料集計(B4)"_s,
                                            u"原価明細"_s, u"請求・入金明細(B4)"_s}));
@@ -161,6 +160,47 @@ private slots:
         keepPdf(s, u"i72-koji-daityo-all.pdf"_s);
         QVERIFY(!F_preview_vb);
         QVERIFY(w->isEnabled());
+    }
+
+    // The ledger run 税込み, then again 税抜き through its conditions (F5), each printed whole: two
+    // prints of other figures, two names (the preview's PDF(&E) and its PDF printer propose them).
+    void taxModesPrintUnderTheirNames()
+    {
+        testutil::whenModal<TF_koji_daityo_sql>([](TF_koji_daityo_sql* d) {
+            setText(d->E_KOJI_CD, u"26003"_s);
+            d->RB_KOMI->click();
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        w = new TF_koji_daityo(nullptr);
+        w->resize(1200, 720);
+        w->showInMdi();
+        QTRY_VERIFY_WITH_TIMEOUT(w->COMMIT_FLG(), 20000);
+        QStringList names;
+        for (const bool included : {true, false}) {
+            if (!included) {
+                testutil::whenModal<TF_koji_daityo_sql>([](TF_koji_daityo_sql* d) {
+                    d->RB_NUKI->click();
+                    QTest::keyClick(d, Qt::Key_F8);
+                });
+                w->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(w->window()));
+                gesture::press(Qt::Key_F5);
+                QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && w->COMMIT_FLG(), 20000);
+            }
+            testutil::whenModal<TF_koji_daityo_print>([](TF_koji_daityo_print* d) {
+                d->RB_ALL->click();
+                QTest::keyClick(d->Button1, Qt::Key_Space);
+            });
+            PreviewCatcher catcher;
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+            w->RxDBGrid_KEIYAKU->setFocus();
+            gesture::press(Qt::Key_F9);
+            QCOMPARE(catcher.shots.size(), size_t(1));
+            names << catcher.shots.front().fileName;
+        }
+        QCOMPARE(names, (QStringList{u"工事台帳_26003 北川町 集会所新築工事_累計_税込み.pdf"_s,
+                                     u"工事台帳_26003 北川町 集会所新築工事_累計_税抜き.pdf"_s}));
     }
 
     // 選択 with 原価明細 and 科目別原価推移 on A4: those two; the detail under the drill-down filter,
@@ -201,6 +241,8 @@ private slots:
         QCOMPARE(catcher.shots.size(), size_t(1));
         const Shot& s = catcher.shots.front();
         QCOMPARE(sheetsOf(s), (QStringList{u"科目別原価推移"_s, u"原価明細"_s}));
+        // Two sheets of six: a print of its own, named by them.
+        QCOMPARE(s.fileName, u"工事台帳_26003 北川町 集会所新築工事_累計_税抜き_科目別原価推移_原価明細.pdf"_s);
         QCOMPARE(s.paper, u"A4 210 x 297 mm"_s);
         const int first = int(pageSheets(s).indexOf(u"原価明細"_s));
         QVERIFY(s.text(first, u"**KOJI_NAME_STR"_s).endsWith(w->L_FILTER->text()));

@@ -1,8 +1,9 @@
 // The names a saved report is proposed under, as a user makes them offscreen on the sample company:
 // each screen run through its conditions, then F8 (the workbook's save dialog) and F9 (the preview,
 // whose PDF(&E), PDF printer and Excel保存 share its name). A name holds the report and the values its
-// conditions hold, never a caption or a note beside the list; two runs under other conditions, and two
-// invoices, never share a name.
+// conditions hold, a choice that changes what is printed in a short word of its own, never a caption,
+// a check box's sentence, である/でない or a note beside the list; two runs under other conditions, two
+// prints of other pages, and two invoices, never share a name.
 #include "HostSamples.h"
 #include "PrintGestures.h"
 #include "SampleCompany.h"
@@ -18,6 +19,8 @@
 #include <daily/Fninku.h>
 #include <payments/Fkessai_yotei.h>
 #include <payments/Fkessai_yotei_sql.h>
+#include <payments/Fmiharai_ichiran.h>
+#include <payments/Fmiharai_ichiran_sql.h>
 #include <purchases/Fdenpyo.h>
 #include <purchases/Fdenpyo_serch.h>
 #include <purchases/Fdenpyo_serch_sql.h>
@@ -28,6 +31,8 @@
 #include <reports/Fperiod_sql.h>
 #include <sales/Fnyukin_yotei.h>
 #include <sales/Fnyukin_yotei_sql.h>
+#include <sales/Furiagetyo_sql.h>
+#include <sales/Furikake_ichiran.h>
 #include <sales/Fseikyu_sub1.h>
 #include <sales/Fseikyu_sub2.h>
 
@@ -85,9 +90,14 @@ class tst_savednames : public QObject, private SampleCompany {
         }
         if (!asked.isEmpty())
             n.workbook = QFileInfo(asked.first().fileName).completeBaseName();
-        // A period report asks what to print first: the table.
-        testutil::whenModal<TF_period_print>([](TF_period_print* d) {
-            printgesture::click(d->RB_SHEET);
+        // A period report asks what to print first: all of it, the table and its charts.
+        n.print = printName(w, [](TF_period_print* d) { printgesture::click(d->RB_ALL); });
+    }
+    // F9 in the window in front, a period report's pages chosen by choose: the name its preview proposes.
+    QString printName(ListWindow* w, const std::function<void(TF_period_print*)>& choose)
+    {
+        testutil::whenModal<TF_period_print>([choose](TF_period_print* d) {
+            choose(d);
             QTest::mouseClick(d->BB_COMMIT, Qt::LeftButton);
         });
         PreviewCatcher catcher;
@@ -96,12 +106,12 @@ class tst_savednames : public QObject, private SampleCompany {
             w->RxDBGrid1->setFocus();
             gesture::press(Qt::Key_F9);
         }
-        if (!catcher.shots.empty())
-            n.print = QFileInfo(catcher.shots.front().fileName).completeBaseName();
+        return catcher.shots.empty() ? QString() : QFileInfo(catcher.shots.front().fileName).completeBaseName();
     }
     static void noCaptionOrNote(const QString& name)
     {
-        for (const QString& mark : {u"："_s, u"※"_s, u"【"_s, u"集計期間"_s, u"表示レベル"_s, u"工種"_s})
+        for (const QString& mark : {u"："_s, u"※"_s, u"【"_s, u"集計期間"_s, u"表示レベル"_s, u"工種"_s, u"である"_s, u"でない"_s,
+                                    u"表示しない"_s, u"表示"_s, u"する"_s})
             QVERIFY2(!name.contains(mark), qPrintable(name));
     }
 
@@ -131,12 +141,16 @@ private slots:
     {
         QTest::addColumn<int>("screen");
         QTest::addColumn<QString>("name");
-        QTest::newRow("支払予定表") << 0 << u"支払予定表_20150401～20150430_管理しないでない_仕入・支払・残高のない仕入先は表示しない"_s;
-        QTest::newRow("入金予定表") << 1 << u"入金予定表_20150401～20150430_請求・入金・残高のない顧客は表示しない"_s;
-        QTest::newRow("未成工事集計表") << 2 << u"未成工事集計表_～201503_税抜き_累計_各工事に配賦する"_s;
-        QTest::newRow("完成工事集計表") << 3 << u"完成工事集計表_201404～201503 累計_税抜き_各工事に配賦する"_s;
-        QTest::newRow("顧客別集計表") << 4 << u"顧客別集計表_201404～201503 累計_税抜き_各工事に配賦する"_s;
-        QTest::newRow("人工表") << 5 << u"人工表_26003 北川町 集会所新築工事_人工 累計_すべて_摘要_作業者をすべて表示"_s;
+        // 掛け区分 "管理しない" でない: the value and 以外, neither the relation's caption nor the option's
+        // sentence (ticked as offered: it adds nothing).
+        QTest::newRow("支払予定表") << 0 << u"支払予定表_20150401～20150430_管理しない以外"_s;
+        QTest::newRow("入金予定表") << 1 << u"入金予定表_20150401～20150430"_s;
+        QTest::newRow("未成工事集計表") << 2 << u"未成工事集計表_～201503_税抜き_累計"_s;
+        QTest::newRow("完成工事集計表") << 3 << u"完成工事集計表_201404～201503 累計_税抜き"_s;
+        QTest::newRow("顧客別集計表") << 4 << u"顧客別集計表_201404～201503 累計_税抜き"_s;
+        QTest::newRow("人工表") << 5 << u"人工表_26003 北川町 集会所新築工事_人工 累計_すべて_摘要"_s;
+        QTest::newRow("売掛金一覧表") << 6 << u"売掛金一覧表_20150301～20150331"_s;
+        QTest::newRow("未払金一覧表") << 7 << u"未払金一覧表_20150301～20150331_買掛金"_s;
     }
     void namesHoldValuesOnly()
     {
@@ -169,6 +183,14 @@ private slots:
             });
             w = shown(new TF_ninku);
             break;
+        case 6:
+            testutil::whenModal<TF_urikake_ichiran_sql>(offered);
+            w = shown(new TF_urikake_ichiran);
+            break;
+        case 7:
+            testutil::whenModal<TF_miharai_ichiran_sql>(offered);
+            w = shown(new TF_miharai_ichiran);
+            break;
         }
         QVERIFY(w);
         QTRY_VERIFY_WITH_TIMEOUT(w->list().isActive() && w->list().recordCount() > 0, 20000);
@@ -188,8 +210,7 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::newRow("仕入伝票一覧表") << 0 << u"仕入伝票一覧表_201502"_s << u"仕入伝票一覧表_201503"_s;
-        QTest::newRow("日報一覧表") << 1 << u"日報一覧表_201502_日報未作成の作業者も表示"_s
-                                 << u"日報一覧表_201503_日報未作成の作業者も表示"_s;
+        QTest::newRow("日報一覧表") << 1 << u"日報一覧表_201502"_s << u"日報一覧表_201503"_s;
         QTest::newRow("仕入検索") << 2 << u"仕入検索_201502"_s << u"仕入検索_201503"_s;
         QTest::newRow("年度別集計表") << 3 << u"年度別集計表_2012年度～2016年度_税抜き"_s << u"年度別集計表_2013年度～2016年度_税抜き"_s;
     }
@@ -259,6 +280,76 @@ private slots:
             names << n.print;
         }
         QCOMPARE(names, (QStringList{first, second}));
+    }
+
+    // What a user changes that changes what is printed names the print apart, in a word of its own:
+    // an option switched off (売掛金一覧表 of every customer, 日報一覧表 without the workers who wrote
+    // none), and the pages of a period report (all, the table alone, the charts alone).
+    void otherPrintsOtherNames_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("売掛金一覧表") << 0 << QStringList{u"売掛金一覧表_20150301～20150331"_s, u"売掛金一覧表_20150301～20150331_全顧客"_s};
+        QTest::newRow("日報一覧表") << 1 << QStringList{u"日報一覧表_201503"_s, u"日報一覧表_201503_日報未作成者除く"_s};
+        QTest::newRow("完成工事集計表")
+            << 2 << QStringList{u"完成工事集計表_201404～201503 累計_税抜き"_s, u"完成工事集計表_201404～201503 累計_税抜き_集計表"_s,
+                                u"完成工事集計表_201404～201503 累計_税抜き_グラフ"_s};
+    }
+    void otherPrintsOtherNames()
+    {
+        QFETCH(int, screen);
+        QFETCH(QStringList, names);
+        QStringList made;
+        ListWindow* w = nullptr;
+        // The option as offered, then switched by a click and run again.
+        const auto run = [](ConditionDialog* d, bool switchOption) {
+            if (switchOption)
+                printgesture::click(d->findChild<QCheckBox*>(d->findChild<QCheckBox*>(u"CB_ZAN"_s) ? u"CB_ZAN"_s : u"CB_ALL"_s));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        };
+        for (int round = 0; round < 2; ++round) {
+            if (screen == 0)
+                testutil::whenModal<TF_urikake_ichiran_sql>([&](TF_urikake_ichiran_sql* d) { run(d, round == 1); });
+            else if (screen == 1)
+                testutil::whenModal<TF_nippo_sql>([&](TF_nippo_sql* d) {
+                    d->findChild<QSpinBox*>(u"VNE_Y"_s)->setValue(2015);
+                    d->findChild<QSpinBox*>(u"VNE_M"_s)->setValue(3);
+                    run(d, round == 1);
+                });
+            else if (round == 0)
+                testutil::whenModal<TF_period_sql>([&](TF_period_sql* d) { run(d, false); });
+            else
+                break;
+            if (!w) {
+                w = screen == 0 ? static_cast<ListWindow*>(shown(new TF_urikake_ichiran))
+                    : screen == 1 ? static_cast<ListWindow*>(shown(new TF_nippo))
+                                  : static_cast<ListWindow*>(shown(new TF_period_report(TF_period_report::Kind::Kansei)));
+                QVERIFY(w);
+            } else {
+                w->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(w));
+                w->RxDBGrid1->setFocus();
+                gesture::press(Qt::Key_F5);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && w->list().isActive() && w->list().recordCount() > 0, 20000);
+            if (screen == 2) {
+                for (const auto choose : {&TF_period_print::RB_ALL, &TF_period_print::RB_SHEET, &TF_period_print::RB_GRAPH}) {
+                    QTRY_VERIFY_WITH_TIMEOUT(w->A_PRINT->isEnabled(), 20000);
+                    w->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(w));
+                    w->RxDBGrid1->setFocus();
+                    made << printName(w, [choose](TF_period_print* d) { printgesture::click(d->*choose); });
+                }
+            } else {
+                Names n;
+                namesOf(w, n);
+                QCOMPARE(n.print, n.workbook);
+                made << n.print;
+            }
+        }
+        for (const QString& name : std::as_const(made))
+            noCaptionOrNote(name);
+        QCOMPARE(made, names);
     }
 
     // An invoice prints under its number and customer: two invoices printed the same day never share

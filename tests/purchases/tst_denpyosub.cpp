@@ -13,6 +13,7 @@
 #include <controls/PrintRequest.h>
 #include <controls/Rights.h>
 #include <controls/SharedDialogs.h>
+#include <controls/ShellServices.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
 #include <data/ProjectLists.h>
@@ -399,6 +400,42 @@ private slots:
         const QVariant now = scalar(u"SELECT DENPYO_BIKOU FROM T_DENPYO WHERE DENPYO_ID = :ID"_s, {{u"ID"_s, first}});
         QCOMPARE(now.isValid() ? now.toString() : u"<none>"_s, stored);
         QVERIFY(!db().inTransaction());
+        close(d.get());
+    }
+
+    // 登録 [F11] while a cell is being typed, and another user deleted the slip's line meanwhile: the
+    // conflict is said in its box, answered by Enter, and the keys are back in that cell, with what was
+    // typed, not on 登録.
+    void keysBackToTheCellAfterAConflict()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 10), 1, 100, u"L1"_s}, {QDate(2024, 5, 11), 2, 100, u"L2"_s}});
+        auto d = open(group);
+        showActive(d.get());
+        {
+            sql::Connection otherPc(db().params());
+            QVERIFY_DB(otherPc.connect());
+            auto tx = otherPc.startTransaction(1);
+            sql::Query q(otherPc, u"DELETE FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s);
+            q.setParam(u"G"_s, group);
+            QVERIFY_DB(q.exec(tx.get()));
+            tx->commit();
+        }
+        go(d.get(), 1, u"DENPYO_BIKOU"_s);
+        QTest::keyClicks(d->DBGrid1, u"M"_s);
+        QTest::keyClicks(QApplication::focusWidget(), u"INE"_s);
+        QVERIFY(d->DBGrid1->isAncestorOf(QApplication::focusWidget()));  // the cell's editor
+        boxes.reset();
+        QStringList said;
+        testutil::answerBoxesByKey(said, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+        QTRY_COMPARE(said.size(), 1);
+        QVERIFY2(said.first().startsWith(u"登録が競合しました。"_s), qPrintable(said.first()));
+        QVERIFY(!d->COMMIT_FLG);
+        QTRY_VERIFY(d->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->DBGrid1));
+        QCOMPARE(d->DBGrid1->currentIndex().row(), 1);
+        QCOMPARE(field(d.get()), u"DENPYO_BIKOU"_s);
+        QCOMPARE(text(d.get(), 1, u"DENPYO_BIKOU"_s), u"MINE"_s);
         close(d.get());
     }
 
@@ -1065,7 +1102,8 @@ private slots:
     }
 
     // エクスポート and インポート through the shared dialogs: the file name from the slip number, the
-    // home folder first, the last paths kept under the form's key; the new slip takes the lines.
+    // documents folder first (where every save starts), the last paths kept under the form's key; the
+    // new slip takes the lines.
     void textFileCommands()
     {
         const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 2), 3, 100, u"引用\"符"_s}, {QDate(2024, 5, 8)}});
@@ -1079,7 +1117,7 @@ private slots:
         QCOMPARE(boxes->texts(), QStringList{u"データのエクスポートが完了しました。"_s});
         QCOMPARE(saves.size(), 1);
         QCOMPARE(saves.at(0).fileName, u"伝票No"_s + slip::groupIdText(group) + u".txt"_s);
-        QCOMPARE(saves.at(0).folder, QDir::homePath());
+        QCOMPARE(saves.at(0).folder, ShellServices::exportFolder());
         QCOMPARE(Settings::open()->value(u"F_denpyo_sub/ExportPath"_s).toString(), path);
         close(d.get());
 

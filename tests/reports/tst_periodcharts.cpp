@@ -973,7 +973,7 @@ private slots:
         QCOMPARE(asked.first().folder, exporter->workbookFolder);
         const QString kikan = w->headerLabel(u"L_KIKAN"_s)->text(), tax = w->headerLabel(u"L_TAX"_s)->text();
         QVERIFY(!kikan.isEmpty() && !tax.isEmpty());
-        QCOMPARE(asked.first().fileName, u"未成工事集計表_～201503_税抜き_累計_各工事に配賦する.xlsx"_s);
+        QCOMPARE(asked.first().fileName, u"未成工事集計表_～201503_税抜き_累計.xlsx"_s);
         QVERIFY2(asked.first().fileName.startsWith(u"未成工事集計表_"_s) && !asked.first().fileName.contains(u'/'),
                  qPrintable(asked.first().fileName));
         QVERIFY2(!exporter->lastWorkbook().isEmpty(), qPrintable(boxes->texts().join(u'|')));

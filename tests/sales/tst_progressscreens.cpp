@@ -8,6 +8,7 @@
 #include <ScreenProbe.h>
 
 #include <controls/MessageBox.h>
+#include <controls/MultiTitleRxDBGrid.h>
 #include <controls/PrintRequest.h>
 #include <controls/ScreenContext.h>
 #include <controls/ShellServices.h>
@@ -23,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -659,6 +661,62 @@ private slots:
             listed << w->list().fieldByName(u"S_GOKEI"_s).displayText();
         listed.sort();
         QCOMPARE(listed, (QStringList{u"1,234,567,890"_s, u"9,999,999,999"_s}));
+        delete w;
+    }
+
+    // Regression: 合計 clicked (▼ on its title), then F2 on an invoice and F11 in it: the list was read
+    // anew in the order of its numbers, yet 合計 kept its arrow. The arrow shows the order the rows
+    // are in.
+    void sortArrowShowsTheOrderAfterASave()
+    {
+        for (const double amount : {300000.0, 500000.0, 100000.0, 400000.0, 200000.0})
+            env->progressInvoice(QDate(2024, 6, 1), amount);
+        SalesSlips::entry(SalesSlips::Form::Seikyu1).install(
+            [](QWidget* parent, SalesSlips::Request& r) { return TF_seikyu_sub1::open(parent, r); });
+        auto* w = new TF_seikyu;
+        w->resize(1200, 600);
+        showActive(w);
+        whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) { QTest::keyClick(q, Qt::Key_F8); });
+        QTRY_VERIFY(w->list().isActive() && w->list().recordCount() == 5);
+        TMultiTitleRxDBGrid* g = w->RxDBGrid1;
+        const int column = g->logicalColumn(g->columnOfField(u"S_GOKEI"_s));
+        const auto amounts = [&] {
+            QList<double> shown;
+            for (int r = 0; r < g->model()->rowCount(); ++r)
+                shown << w->list().cellValue(r, w->list().fieldByName(u"S_GOKEI"_s).index()).toDouble();
+            return shown;
+        };
+        // The arrow on 合計 holds exactly while the rows are in its order, largest first.
+        const auto arrowTellsTheOrder = [&] {
+            QList<double> sorted = amounts();
+            std::sort(sorted.begin(), sorted.end(), std::greater<>());
+            const bool marked = g->sortMarkField() == u"S_GOKEI" && g->sortMarkOrder() == Qt::DescendingOrder;
+            return marked == (amounts() == sorted) && (marked || g->sortMarkField().isEmpty());
+        };
+        g->scrollTo(g->model()->index(0, column));
+        QHeaderView* h = g->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+        gesture::settle();
+        QCOMPARE(g->sortMarkField(), u"S_GOKEI"_s);
+        QCOMPARE(amounts(), (QList<double>{500000, 400000, 300000, 200000, 100000}));
+        QVERIFY(arrowTellsTheOrder());
+
+        // F2 on the first row, F11 in the invoice (its net amount taken: はい).
+        bool registered = false;
+        whenModal<TF_seikyu_sub1>([&registered](TF_seikyu_sub1* d) {
+            answerNet(Answer::Yes);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+            registered = !d->isVisible() && d->COMMIT_FLG;
+        });
+        mastertest::press(g, Qt::Key_F2);
+        QTRY_VERIFY(registered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        gesture::settle();
+        QCOMPARE(amounts().size(), 5);
+        QVERIFY2(arrowTellsTheOrder(), qPrintable(u"arrow on \"%1\", rows %2"_s.arg(g->sortMarkField()).arg(
+                                           QString::number(amounts().value(0)) + u", "_s + QString::number(amounts().value(1)))));
+        delete w;
     }
 
     // New after edited, unrun conditions takes no defaults; the new invoice is then current. An invoice
