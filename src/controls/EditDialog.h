@@ -74,11 +74,13 @@ public:
         bool askSaveWhenChanged = false;   // the close box asks only about a new or changed record
         Escape escape = Escape::Cancel;
 
-        // A master record's dialog: Esc does nothing there; it ends by its buttons or the close box.
+        // A master record's dialog: Esc does nothing there; it ends by its buttons or the close box. A new
+        // record is appended as the dialog opens, so 中止 asks before it is thrown away, typed into or not.
         static Declaration master()
         {
             Declaration d;
             d.escape = Escape::Nothing;
+            d.askCancelWhenNew = true;
             return d;
         }
     };
