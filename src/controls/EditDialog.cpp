@@ -134,10 +134,8 @@ void EditDialog::createControls()
                           [this] { A_CANCELExecute(); });
     A_LIST = addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
     A_MAX_CODENO = addAction(QStringLiteral("A_MAX_CODENO"), QString(), QKeySequence(), [this] { A_MAX_CODENOExecute(); });
-    A_IMEMODE = addAction(QStringLiteral("A_IMEMODE"), QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), [this] {
-        QWidget* f = QApplication::focusWidget();
-        ShellServices::Imeset(this, ShellServices::GetImeMode(f));
-    });
+    if (decl_.imeCommand)
+        A_IMEMODE = addImeModeCommand();
     for (const auto& [button, action] : {std::pair{BB_COMMIT, A_COMMIT}, std::pair{BB_CANCEL, A_CANCEL}}) {
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
         connect(action, &QAction::enabledChanged, button, &QPushButton::setEnabled);

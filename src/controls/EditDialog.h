@@ -70,6 +70,7 @@ public:
         bool memberRange = false;          // a new id comes from the company's id block (MemberRange)
         bool padCode = true;               // F4 pads the new code to the width of the greatest code
         bool askCancelWhenNew = false;     // a new record asks before a cancel even when nothing was typed
+        bool imeCommand = true;            // false: no Ctrl+Shift+W command; the fields keep their own modes
         QString saveQuestion;              // the close box's question; empty: "内容を保存しますか？"
         bool askSaveWhenChanged = false;   // the close box asks only about a new or changed record
         Escape escape = Escape::Cancel;
