@@ -22,12 +22,12 @@ PickerDialog::Declaration declareFcolumn_list()
     s.codeField = u"COL_NAME"_s;
     s.columns = {{.fieldName = u"COL_CAPTION"_s, .caption = u"項目"_s, .width = 120},
                  {.fieldName = u"COL_KUBUN"_s, .caption = u"区分"_s, .width = 80}};
-    s.fitField = u"COL_CAPTION"_s;
-    s.search = PickerDialog::Search::None;
-    s.sort = PickerDialog::TitleSort::None;
-    s.recordCommands = PickerDialog::RecordCommands::None;
-    s.size = QSize(260, 360);
-    s.minimumSize = QSize(230, 230);
+    s.layout.fit = u"COL_CAPTION"_s;
+    s.search.mode = PickerDialog::Search::None;
+    s.sort.rule = PickerDialog::TitleSort::None;
+    s.commands.when = PickerDialog::RecordCommands::None;
+    s.layout.size = QSize(260, 360);
+    s.layout.minimumSize = QSize(230, 230);
     return s;
 }
 

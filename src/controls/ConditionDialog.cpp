@@ -1,6 +1,7 @@
 #include "ConditionDialog.h"
 
 #include "ByteLimit.h"
+#include "ConditionRows.h"
 #include "DBEdit.h"
 #include "Fcalender.h"
 #include "MessageBox.h"
@@ -10,7 +11,6 @@
 
 #include <data/DMdb_lookup.h>
 #include <dataset/ClientDataSet.h>
-#include <platform/Colors.h>
 #include <platform/Cp932.h>
 
 #include <QLocale>
@@ -37,11 +37,16 @@
 #include <QSet>
 #include <QEvent>
 
+#include <stdexcept>
+
+using namespace ConditionRows;
+
 namespace {
 
-QDate parseDate(const QString& text)
+// A short form typed ("1/5") reads as the full date once the field is left.
+void fullDateOnLeave(QLineEdit* e)
 {
-    return QDate::fromString(ShellServices::GetDateStr(text.trimmed()), QStringLiteral("yyyy/MM/dd"));
+    QObject::connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(ShellServices::GetDateStr(e->text())); });
 }
 
 const QString kTaxKubun = QStringLiteral("TaxKubun");
@@ -150,68 +155,51 @@ QWidget* ConditionDialog::focusFallback() const
     return firstControl;
 }
 
-ConditionDialog::Row ConditionDialog::newRow(int n, const QString& label, const Relations& relations)
+template <class Kind>
+Kind* ConditionDialog::rowAs(int n) const
 {
-    Row r;
-    r.check = new QCheckBox(label, this);
-    r.check->setObjectName(QStringLiteral("CB_%1").arg(n));
-    r.relation = new QComboBox(this);
-    r.relation->setObjectName(QStringLiteral("CB_KANKEI%1").arg(n));
-    for (const Relation relation : relations)
-        r.relation->addItem(relationCaption(relation), int(relation));
-    if (relations.isEmpty())
-        r.relation->hide();
-    return r;
+    const auto it = rows_.find(n);
+    return it == rows_.end() ? nullptr : dynamic_cast<Kind*>(it->second.get());
 }
 
-void ConditionDialog::addRow(int n, const Row& r)
+template <class Kind>
+Kind& ConditionDialog::addRow(int n, std::unique_ptr<Kind> row)
 {
-    rows_.insert(n, r);
-    setRowOn(rows_[n], false, false);
-    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
-        setRowOn(rows_[n], on, on);
+    if (rows_.count(n))
+        throw std::logic_error("a condition row declared twice");
+    Kind& r = *row;
+    r.place(grid_, grid_->rowCount());
+    rows_[n] = std::move(row);
+    setRowOn(r, false, false);
+    connect(r.check, &QCheckBox::toggled, this, [this, &r](bool on) {
+        setRowOn(r, on, on);
         changed();
     });
     connect(r.relation, &QComboBox::currentIndexChanged, this, [this] { changed(); });
+    r.watch(this, [this](const QWidget* field) { changedBy(field); });
+    return r;
 }
 
 void ConditionDialog::row(int n, const QString& label, std::function<QString(const QString&)> nameOf,
                           std::function<QString()> picker, const Relations& relations)
 {
-    Row r = newRow(n, label, relations);
-    r.code = new QLineEdit(this);
-    r.code->setObjectName(QStringLiteral("E_CD%1").arg(n));
-    r.code->setMaximumWidth(120);
-    ShellServices::setImeMode(r.code, imClose);
-    r.name = new QLabel(this);
-    r.name->setObjectName(QStringLiteral("L_NAME%1").arg(n));
-    r.name->setMinimumWidth(200);
-    r.name->setFrameShape(QFrame::StyledPanel);
+    Code& r = addRow(n, std::make_unique<Code>(this, n, label, relations));
     r.nameOf = std::move(nameOf);
     r.picker = std::move(picker);
-    const int line = grid_->rowCount();
-    grid_->addWidget(r.check, line, 0);
-    grid_->addWidget(r.code, line, 1);
-    grid_->addWidget(r.name, line, 2);
-    grid_->addWidget(r.relation, line, 3);
-    setTabOrder(r.code, r.relation);
-    addRow(n, r);
-    connect(r.code, &QLineEdit::textChanged, this, [this, n] {
-        guard([&] { lookUp(rows_[n]); });
-        changedBy(rows_[n].code);
-    });
-    if (rows_[n].picker) {
+    connect(r.edit, &QLineEdit::textChanged, this, [this, &r] { guard([&] { r.lookUp(); }); });
+    if (r.picker) {
         // Enter on a code whose name was not found runs the picker instead of moving on.
         enterOpens(
-            r.code,
-            [this, n] {
-                const Row& at = rows_[n];
-                return at.pickerByKey && !at.code->text().trimmed().isEmpty() && at.name->text().isEmpty();
-            },
-            [this, n] { runPicker(rows_[n]); });
+            r.edit, [&r] { return r.pickerByKey && !r.edit->text().trimmed().isEmpty() && r.name->text().isEmpty(); },
+            [this, &r] { runPicker(r); });
         // A mouse user opens the picker by the field's button.
-        connect(addFieldButton(r.code), &QAction::triggered, this, [this, n] { guard([&] { runPicker(rows_[n]); }); });
+        pickerButton(r);
     }
+}
+
+void ConditionDialog::pickerButton(Typed& r)
+{
+    connect(addFieldButton(r.edit), &QAction::triggered, this, [this, &r] { guard([&] { runPicker(r); }); });
 }
 
 QWidget* ConditionDialog::monthRange(QWidget* parent, QSpinBox*& ys, QSpinBox*& ms, QSpinBox*& ye, QSpinBox*& me,
@@ -263,20 +251,20 @@ void ConditionDialog::lookupRow(int n, const QString& label, Lookup lookup)
             return PickerRegistry::instance().pickValue(
                 kind, code, column, {.partners = partners, .kojiId = ticked(project), .custId = ticked(customer), .progress = progress});
         });
-    Row& r = rows_[n];
+    Code& r = *rowAs<Code>(n);
     r.id = upper(std::move(lookup.id));
     if (!lookup.toolTip.isEmpty())
-        r.code->setToolTip(lookup.toolTip);
-    r.code->setMaxLength(10);
-    upperCaseCode(r.code);
+        r.edit->setToolTip(lookup.toolTip);
+    r.edit->setMaxLength(10);
+    upperCaseCode(r.edit);
     if (project)
-        connect(rowCode(project), &QLineEdit::textChanged, this, [this, n] { guard([&] { lookUp(rows_[n]); }); });
+        connect(rowCode(project), &QLineEdit::textChanged, this, [this, &r] { guard([&] { r.lookUp(); }); });
 }
 
 void ConditionDialog::pickerByButtonOnly(int n)
 {
-    if (rows_.contains(n))
-        rows_[n].pickerByKey = false;
+    if (Typed* r = rowAs<Typed>(n))
+        r->pickerByKey = false;
 }
 
 void ConditionDialog::upperCaseCode(QLineEdit* e)
@@ -299,31 +287,8 @@ void ConditionDialog::fixedRow(int n)
 
 Condition ConditionDialog::condition(int n) const
 {
-    Condition c;
-    c.on = rowCheck(n)->isChecked();
-    if (const QLineEdit* from = rowFrom(n)) {
-        c.from = ShellServices::dateIn(from->text());
-        c.to = ShellServices::dateIn(rowTo(n)->text());
-        return c;
-    }
-    if (const QSpinBox* year = rowYear(n)) {
-        c.year = year->value();
-        c.month = rowMonth(n)->value();
-        return c;
-    }
-    if (const QComboBox* relation = rowRelation(n); relation->currentIndex() >= 0)
-        c.relation = Relation(relation->currentData().toInt());
-    if (const QComboBox* choice = rowChoice(n)) {
-        c.text = choice->currentText();
-        c.id = choice->currentData().toString();
-        return c;
-    }
-    const QString text = rowCode(n)->text();
-    c.text = rowName(n) ? text.trimmed() : text;
-    c.id = rowId(n);
-    if (const QLabel* name = rowName(n))
-        c.name = name->text();
-    return c;
+    const auto it = rows_.find(n);
+    return it == rows_.end() ? Condition() : it->second->condition();
 }
 
 QMap<int, Condition> ConditionDialog::conditionsOf(std::initializer_list<int> rows) const
@@ -336,9 +301,8 @@ QMap<int, Condition> ConditionDialog::conditionsOf(std::initializer_list<int> ro
 
 QString ConditionDialog::rowId(int n) const
 {
-    const auto r = rows_.constFind(n);
-    const QString code = r == rows_.cend() ? QString() : r->code->text().trimmed();
-    return code.isEmpty() || !r->id ? QString() : r->id(code);
+    const Code* r = rowAs<Code>(n);
+    return r ? r->idOf() : QString();
 }
 
 QString ConditionDialog::lookupText(ClientDataSet* TDM_db_lookup::*dataset, const QString& codeField, const QString& code,
@@ -398,134 +362,58 @@ void ConditionDialog::limitBytes(int n, int maxBytes)
 void ConditionDialog::textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
                               const Relations& relations)
 {
-    Row r = newRow(n, label, relations);
-    r.code = new QLineEdit(this);
-    r.code->setObjectName(QStringLiteral("E_CD%1").arg(n));
-    r.code->setMaxLength(maxLength);
-    ShellServices::setImeMode(r.code, ime);
-    if (upperCase) {
-        QLineEdit* e = r.code;
-        connect(e, &QLineEdit::textEdited, this, [e](const QString& text) {
-            const QString upper = text.toUpper();
-            if (upper == text)
-                return;
-            const int at = e->cursorPosition();
-            e->setText(upper);
-            e->setCursorPosition(at);
-        });
-    }
-    const int line = grid_->rowCount();
-    grid_->addWidget(r.check, line, 0);
-    grid_->addWidget(r.code, line, 1, 1, 2);
-    grid_->addWidget(r.relation, line, 3);
-    // The keys go along the row as it reads: the value, then its relation.
-    setTabOrder(r.code, r.relation);
-    addRow(n, r);
-    connect(r.code, &QLineEdit::textChanged, this, [this] { changed(); });
+    Text& r = addRow(n, std::make_unique<Text>(this, n, label, relations, maxLength, ime));
+    if (upperCase)
+        upperCaseCode(r.edit);
+}
+
+void ConditionDialog::numberRow(int n, const QString& label, int maxLength, const QString& chars, const Relations& relations)
+{
+    addRow(n, std::make_unique<Number>(this, n, label, relations, maxLength, chars));
 }
 
 void ConditionDialog::textPicker(int n, std::function<QString()> pick)
 {
-    if (!rows_.contains(n) || rows_[n].name)
-        return;
-    rows_[n].picker = std::move(pick);
-    connect(addFieldButton(rows_[n].code), &QAction::triggered, this, [this, n] { guard([&] { runPicker(rows_[n]); }); });
+    if (Text* r = rowAs<Text>(n)) {
+        r->picker = std::move(pick);
+        pickerButton(*r);
+    }
 }
 
 void ConditionDialog::choiceRow(int n, const QString& label, const QStringList& items, const Relations& relations)
 {
-    Row r = newRow(n, label, relations);
-    r.choice = new QComboBox(this);
-    r.choice->setObjectName(QStringLiteral("CB_VALUE%1").arg(n));
-    r.choice->addItems(items);
-    r.choice->setMinimumWidth(120);
-    const int line = grid_->rowCount();
-    grid_->addWidget(r.check, line, 0);
-    grid_->addWidget(r.choice, line, 1, Qt::AlignLeft);
-    if (!relations.isEmpty()) {
-        grid_->addWidget(r.relation, line, 3);
-        setTabOrder(r.choice, r.relation);
-    }
-    addRow(n, r);
-    connect(r.choice, &QComboBox::currentIndexChanged, this, [this] { changed(); });
+    addRow(n, std::make_unique<Choice>(this, n, label, relations, items));
 }
 
 void ConditionDialog::dateRangeRow(int n, const QString& label, const QString& fromName, const QString& toName,
                                     const QString& calendarCaption, bool checkedOnRun)
 {
-    Row r = newRow(n, label, {});  // a range has no relation
-    r.fromName = fromName;
-    r.toName = toName;
-    r.calendarCaption = calendarCaption;
-    r.checkedOnRun = checkedOnRun;
-    r.from = new QLineEdit(this);
-    r.from->setObjectName(QStringLiteral("E_") + fromName);
-    r.to = new QLineEdit(this);
-    r.to->setObjectName(QStringLiteral("E_") + toName);
-    for (QLineEdit* e : {r.from, r.to}) {
-        e->setMaximumWidth(110);
-        dateField(e);
-        ShellServices::setImeMode(e, imClose);
-        connect(e, &QLineEdit::textChanged, this, [this] { changed(); });
-        connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ShellServices::GetDateStr(e->text())); });
+    auto r = std::make_unique<DateRange>(this, n, label, fromName, toName, checkedOnRun);
+    for (QLineEdit* e : {r->from, r->to}) {
+        dateField(e, calendarCaption);
+        fullDateOnLeave(e);
     }
-    auto* box = new QHBoxLayout;
-    box->addWidget(r.from);
-    box->addWidget(new QLabel(QStringLiteral("～"), this));
-    box->addWidget(r.to);
-    box->addStretch();
-    const int line = grid_->rowCount();
-    grid_->addWidget(r.check, line, 0);
-    grid_->addLayout(box, line, 1, 1, 3);
-    addRow(n, r);
+    addRow(n, std::move(r));
 }
 
 void ConditionDialog::monthRow(int n, const QString& label, const QString& yearName, const QString& monthName)
 {
-    Row r = newRow(n, label, {});  // a month has no relation
-    r.yearName = yearName;
-    r.monthName = monthName;
-    r.year = new QSpinBox(this);
-    r.year->setObjectName(QStringLiteral("VNE_Y"));
-    r.year->setRange(2000, 2100);
-    r.month = new QSpinBox(this);
-    r.month->setObjectName(QStringLiteral("VNE_M"));
-    r.month->setRange(1, 12);
-    const QDate today = QDate::currentDate();
-    r.year->setValue(today.year());
-    r.month->setValue(today.month());
-    auto* box = new QHBoxLayout;
-    for (QSpinBox* e : {r.year, r.month}) {
-        e->setAlignment(Qt::AlignRight);
-        ShellServices::setImeMode(e, imClose);
-        connect(e, &QSpinBox::valueChanged, this, [this] { changed(); });
-    }
-    box->addWidget(r.year);
-    box->addWidget(new QLabel(QStringLiteral("年"), this));
-    box->addWidget(r.month);
-    box->addWidget(new QLabel(QStringLiteral("月分"), this));
-    box->addStretch();
-    const int line = grid_->rowCount();
-    grid_->addWidget(r.check, line, 0);
-    grid_->addLayout(box, line, 1, 1, 3);
-    addRow(n, r);
+    addRow(n, std::make_unique<Month>(this, n, label, yearName, monthName));
 }
 
 void ConditionDialog::period(const QString& label, const QString& calendarCaption)
 {
     auto* l = new QLabel(label, this);
-    periodCalendar_ = calendarCaption.isEmpty() ? label : calendarCaption;
     from_ = new QLineEdit(this);
     from_->setObjectName(QStringLiteral("E_DATE1"));
     to_ = new QLineEdit(this);
     to_->setObjectName(QStringLiteral("E_DATE2"));
     for (QLineEdit* e : {from_, to_}) {
         e->setMaximumWidth(110);
-        dateField(e);
+        dateField(e, calendarCaption.isEmpty() ? label : calendarCaption);
         ShellServices::setImeMode(e, imClose);
         connect(e, &QLineEdit::textEdited, this, [this, e] { changedBy(e); });
-        // A short form typed ("1/5") reads as the full date once the field is left.
-        connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ShellServices::GetDateStr(e->text())); });
+        fullDateOnLeave(e);
     }
     auto* box = new QHBoxLayout;
     box->addWidget(from_);
@@ -540,9 +428,8 @@ void ConditionDialog::period(const QString& label, const QString& calendarCaptio
 void ConditionDialog::ownDates(const QString& calendarCaption, std::initializer_list<QLineEdit*> edits)
 {
     for (QLineEdit* e : edits) {
-        ownDates_.insert(e, calendarCaption);
-        dateField(e);
-        connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ShellServices::GetDateStr(e->text())); });
+        dateField(e, calendarCaption);
+        fullDateOnLeave(e);
     }
 }
 
@@ -561,7 +448,7 @@ void ConditionDialog::namedPeriod(const QString& label, QLineEdit*& from, QLineE
     to_->setObjectName(QStringLiteral("E_E_DATE"));
     presetPeriod();
     for (QLineEdit* e : {from_, to_})
-        check([e](const ConditionValues&) { return parseDate(e->text()).isValid(); }, notADate(), e);
+        check([e](const ConditionValues&) { return ShellServices::dateIn(e->text()).isValid(); }, notADate(), e);
 }
 
 void ConditionDialog::field(const QString& name, const QString& label, FieldKind kind)
@@ -570,7 +457,7 @@ void ConditionDialog::field(const QString& name, const QString& label, FieldKind
     e->setObjectName(QStringLiteral("E_") + name);
     e->setMaximumWidth(kind == FieldKind::Date ? 110 : 140);
     if (kind == FieldKind::Date) {
-        dateField(e);
+        dateField(e, label);
     } else {
         e->setAlignment(Qt::AlignRight);
         // Digits only (Backspace works as ever); an amount is shown with separators when left.
@@ -585,7 +472,6 @@ void ConditionDialog::field(const QString& name, const QString& label, FieldKind
     grid_->addWidget(e, line, 1);
     fields_.insert(name, e);
     kinds_.insert(name, kind);
-    labels_.insert(name, label);
 }
 
 void ConditionDialog::monthGroup(const QString& checkName, const QString& label, const QString& yearName,
@@ -741,79 +627,44 @@ void ConditionDialog::check(std::function<bool(const ConditionValues&)> ok, cons
     checks_.append({std::move(ok), message, focus});
 }
 
-void ConditionDialog::runPicker(Row& r)
+void ConditionDialog::runPicker(Typed& r)
 {
     if (!r.picker)
         return;
     const QString code = r.picker();
     if (!code.isEmpty()) {
         setRowOn(r, true, true);
-        r.code->setText(code);
+        r.edit->setText(code);
     }
-}
-
-QString ConditionDialog::dateCaption(const QWidget* w) const
-{
-    if (!w)
-        return {};
-    if (w == from_ || w == to_)
-        return periodCalendar_;
-    for (const Row& r : rows_)
-        if (r.from && (w == r.from || w == r.to))
-            return r.calendarCaption;
-    for (auto it = fields_.begin(); it != fields_.end(); ++it) {
-        if (it.value() == w && kinds_.value(it.key()) == FieldKind::Date)
-            return labels_.value(it.key());
-    }
-    return ownDates_.value(w);
 }
 
 void ConditionDialog::setRowOn(Row& r, bool on, bool focus)
 {
-    // Unticked, the row keeps its values but greys them.
-    {
-        const QSignalBlocker b(r.check);
-        r.check->setChecked(on);
-    }
-    r.relation->setEnabled(on);
-    QWidget* value = r.choice ? static_cast<QWidget*>(r.choice)
-                     : r.from ? static_cast<QWidget*>(r.from)
-                     : r.year ? static_cast<QWidget*>(r.year)
-                              : r.code;
-    value->setEnabled(on);
-    if (r.month)
-        r.month->setEnabled(on);
-    if (r.to)
-        r.to->setEnabled(on);
-    if (r.name) {
-        r.name->setEnabled(on);
-        // The name beside a code is shown, never typed: the read-only colour while its row is on.
-        QPalette p = r.name->palette();
-        p.setColor(QPalette::Window, Colors::toQColor(on ? ScreenContext::settings().ReadOnlyColor : Colors::clBtnFace, p));
-        r.name->setPalette(p);
-        r.name->setAutoFillBackground(true);
-    }
+    r.setOn(on);
     if (focus)
-        value->setFocus(Qt::OtherFocusReason);
+        r.fields().constFirst()->setFocus(Qt::OtherFocusReason);
 }
 
-void ConditionDialog::lookUp(Row& r)
+namespace {
+
+// A widget of a row of one kind; nullptr where the row is missing or of another kind.
+template <class Kind, class Widget>
+Widget* partOf(const Kind* row, Widget* const Kind::*part)
 {
-    if (!r.name)
-        return;
-    const QString code = r.code->text().trimmed();
-    r.name->setText(code.isEmpty() || !r.nameOf ? QString() : r.nameOf(code));
+    return row ? row->*part : nullptr;
 }
 
-QCheckBox* ConditionDialog::rowCheck(int n) const
-{
-    return rows_.value(n).check;
-}
+}  // namespace
 
-QComboBox* ConditionDialog::rowRelation(int n) const
-{
-    return rows_.value(n).relation;
-}
+QCheckBox* ConditionDialog::rowCheck(int n) const { return partOf(rowAs<Row>(n), &Row::check); }
+QComboBox* ConditionDialog::rowRelation(int n) const { return partOf(rowAs<Row>(n), &Row::relation); }
+QLineEdit* ConditionDialog::rowCode(int n) const { return partOf(rowAs<Typed>(n), &Typed::edit); }
+QLabel* ConditionDialog::rowName(int n) const { return partOf(rowAs<Code>(n), &Code::name); }
+QComboBox* ConditionDialog::rowChoice(int n) const { return partOf(rowAs<Choice>(n), &Choice::choice); }
+QLineEdit* ConditionDialog::rowFrom(int n) const { return partOf(rowAs<DateRange>(n), &DateRange::from); }
+QLineEdit* ConditionDialog::rowTo(int n) const { return partOf(rowAs<DateRange>(n), &DateRange::to); }
+QSpinBox* ConditionDialog::rowYear(int n) const { return partOf(rowAs<Month>(n), &Month::year); }
+QSpinBox* ConditionDialog::rowMonth(int n) const { return partOf(rowAs<Month>(n), &Month::month); }
 
 void ConditionDialog::setRowRelation(int n, Relation relation)
 {
@@ -821,40 +672,16 @@ void ConditionDialog::setRowRelation(int n, Relation relation)
         c->setCurrentIndex(c->findData(int(relation)));
 }
 
-QLineEdit* ConditionDialog::rowCode(int n) const
-{
-    return rows_.value(n).code;
-}
-
-QLabel* ConditionDialog::rowName(int n) const
-{
-    return rows_.value(n).name;
-}
-
-QComboBox* ConditionDialog::rowChoice(int n) const
-{
-    return rows_.value(n).choice;
-}
-
 ConditionValues ConditionDialog::values() const
 {
     ConditionValues v;
-    for (auto it = rows_.begin(); it != rows_.end(); ++it) {
-        const Row& r = it.value();
-        v.rows.insert(it.key(), condition(it.key()));
-        if (r.year) {
-            v.fields.insert(r.yearName, r.year->value());
-            v.fields.insert(r.monthName, r.month->value());
-        } else if (r.from) {
-            for (const auto& [e, name] : {std::pair{r.from, r.fromName}, std::pair{r.to, r.toName}}) {
-                const QDate d = parseDate(e->text());
-                v.fields.insert(name, d.isValid() ? QVariant(d) : QVariant(e->text().trimmed()));
-            }
-        }
+    for (const auto& [n, r] : rows_) {
+        v.rows.insert(n, r->condition());
+        r->store(v.fields);
     }
     if (from_) {
-        v.from = parseDate(from_->text());
-        v.to = parseDate(to_->text());
+        v.from = ShellServices::dateIn(from_->text());
+        v.to = ShellServices::dateIn(to_->text());
     }
     v.taxIncluded = RB_KOMI && RB_KOMI->isChecked();
     for (auto it = options_.begin(); it != options_.end(); ++it)
@@ -865,7 +692,7 @@ ConditionValues ConditionDialog::values() const
         const QString text = it.value()->text().trimmed();
         switch (kinds_.value(it.key())) {
         case FieldKind::Date:
-            v.fields.insert(it.key(), parseDate(text));
+            v.fields.insert(it.key(), ShellServices::dateIn(text));
             break;
         case FieldKind::Amount:
             v.fields.insert(it.key(), text.isEmpty() ? QVariant() : QVariant(QLocale::c().toDouble(QString(text).remove(QLatin1Char(',')))));
@@ -902,33 +729,20 @@ QStringList ConditionDialog::heldValues() const
 {
     QStringList held;
     QSet<const QWidget*> seen;
-    const auto relationAfter = [](const Condition& c) {
-        return c.relation == Relation::Is ? QString() : relationCaption(c.relation);
-    };
     // The widgets in the order the keys go through them, as the dialog reads top to bottom.
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (seen.contains(w) || !w->isVisibleTo(this))
             continue;
         bool handled = false;
-        for (auto it = rows_.cbegin(); it != rows_.cend() && !handled; ++it) {
-            const Row& r = it.value();
-            const QList<const QWidget*> parts{r.check, r.relation, r.code, r.name, r.choice, r.year, r.month, r.from, r.to};
+        for (const auto& [n, r] : rows_) {
+            const QList<const QWidget*> parts = r->parts();
             if (!parts.contains(w))
                 continue;
             handled = true;
             seen.unite(QSet<const QWidget*>(parts.cbegin(), parts.cend()));
-            const Condition c = condition(it.key());
-            if (!c.on)
-                continue;
-            QString value;
-            if (r.from)
-                value = r.from->text().trimmed() + QStringLiteral("～") + r.to->text().trimmed();
-            else if (r.year)
-                value = QStringLiteral("%1年%2月").arg(c.year).arg(c.month);
-            else
-                value = (c.name.trimmed().isEmpty() ? c.text.trimmed() : c.name.trimmed());
-            if (!value.isEmpty())
-                held << value + (r.from || r.year ? QString() : relationAfter(c));
+            if (const QString value = r->held(); r->check->isChecked() && !value.isEmpty())
+                held << value;
+            break;
         }
         if (handled)
             continue;
@@ -969,27 +783,12 @@ QStringList ConditionDialog::heldValues() const
 void ConditionDialog::setValues(const ConditionValues& v)
 {
     for (auto it = v.rows.begin(); it != v.rows.end(); ++it) {
-        if (!rows_.contains(it.key()))
+        const auto r = rows_.find(it.key());
+        if (r == rows_.end())
             continue;
-        Row& r = rows_[it.key()];
         setRowRelation(it.key(), it.value().relation);
-        if (r.year) {
-            if (v.fields.contains(r.yearName))
-                r.year->setValue(v.fields.value(r.yearName).toInt());
-            if (v.fields.contains(r.monthName))
-                r.month->setValue(v.fields.value(r.monthName).toInt());
-        } else if (r.from) {
-            for (const auto& [e, name] : {std::pair{r.from, r.fromName}, std::pair{r.to, r.toName}}) {
-                if (!v.fields.contains(name))
-                    continue;
-                const QVariant& x = v.fields.value(name);
-                e->setText(x.typeId() == QMetaType::QDate ? x.toDate().toString(QStringLiteral("yyyy/MM/dd")) : x.toString());
-            }
-        } else if (r.choice)
-            r.choice->setCurrentIndex(qMax(0, r.choice->findText(it.value().text)));
-        else
-            r.code->setText(it.value().text);
-        setRowOn(r, it.value().on, false);
+        r->second->restore(it.value(), v.fields);
+        setRowOn(*r->second, it.value().on, false);
     }
     if (from_) {
         from_->setText(v.from.isValid() ? v.from.toString(QStringLiteral("yyyy/MM/dd")) : QString());
@@ -1013,8 +812,8 @@ void ConditionDialog::setValues(const ConditionValues& v)
 
 void ConditionDialog::JOKEN_ON_SUB(int n)
 {
-    if (rows_.contains(n))
-        setRowOn(rows_[n], true, true);
+    if (Row* r = rowAs<Row>(n))
+        setRowOn(*r, true, true);
 }
 
 void ConditionDialog::presetMonth(const QDate& date)
@@ -1034,9 +833,8 @@ void ConditionDialog::presetPeriod()
 
 void ConditionDialog::presetRange(int n)
 {
-    const Row r = rows_.value(n);
-    if (r.from)
-        presetDates(r.from, r.to);
+    if (const DateRange* r = rowAs<DateRange>(n))
+        presetDates(r->from, r->to);
 }
 
 void ConditionDialog::presetDates(QLineEdit* from, QLineEdit* to) const
@@ -1081,35 +879,29 @@ bool ConditionDialog::checkValues()
     if (from_) {
         for (QLineEdit* e : {from_, to_}) {
             const QString text = e->text().trimmed();
-            if (!text.isEmpty() && !parseDate(text).isValid()) {
+            if (!text.isEmpty() && !ShellServices::dateIn(text).isValid()) {
                 Msg::warn(notADate(), e, this);
                 return false;
             }
         }
-        const QDate a = parseDate(from_->text()), b = parseDate(to_->text());
+        const QDate a = ShellServices::dateIn(from_->text()), b = ShellServices::dateIn(to_->text());
         if (a.isValid() && b.isValid() && a > b) {
             Msg::warn(notAPeriod(), from_, this);
             return false;
         }
     }
-    // A ticked range: both ends dates, the start not after the end; an unticked one is not checked.
-    for (const Row& r : rows_) {
-        if (!r.from || !r.check->isChecked() || !r.checkedOnRun)
+    // A ticked row's own checks (a range's dates); an unticked one is not checked.
+    for (const auto& [n, r] : rows_) {
+        if (!r->check->isChecked())
             continue;
-        for (QLineEdit* e : {r.from, r.to}) {
-            if (!parseDate(e->text()).isValid()) {
-                Msg::warn(notADate(), e, this);
-                return false;
-            }
-        }
-        if (parseDate(r.from->text()) > parseDate(r.to->text())) {
-            Msg::warn(notAPeriod(), r.from, this);
+        if (const std::optional<Refusal> refusal = r->refusal()) {
+            Msg::warn(refusal->message, refusal->field, this);
             return false;
         }
     }
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
         const QString text = it.value()->text().trimmed();
-        if (!text.isEmpty() && kinds_.value(it.key()) == FieldKind::Date && !parseDate(text).isValid()) {
+        if (!text.isEmpty() && kinds_.value(it.key()) == FieldKind::Date && !ShellServices::dateIn(text).isValid()) {
             Msg::warn(notADate(), it.value(), this);
             return false;
         }
@@ -1142,21 +934,24 @@ void ConditionDialog::A_CANCELExecute()
 void ConditionDialog::A_LISTExecute()
 {
     QWidget* focus = QApplication::focusWidget();
-    for (Row& r : rows_) {
-        if (r.from)
-            continue;  // a range's dates open the calendar below
-        if ((r.code && focus == r.code) || focus == r.check || focus == r.relation || (r.choice && focus == r.choice)) {
-            if (r.pickerByKey)
-                runPicker(r);
+    // A date field, a range's included: its calendar.
+    if (dates_.contains(focus)) {
+        openCalendar(static_cast<QLineEdit*>(focus));
+        return;
+    }
+    // The field that takes a row's value: its picker, where it has one (its check box and relation have none).
+    for (const auto& [n, r] : rows_) {
+        if (r->fields().contains(focus)) {
+            if (auto* typed = dynamic_cast<Typed*>(r.get()); typed && typed->pickerByKey)
+                runPicker(*typed);
             return;
         }
     }
-    if (!dateCaption(focus).isNull())
-        openCalendar(static_cast<QLineEdit*>(focus));
 }
 
-void ConditionDialog::dateField(QLineEdit* e)
+void ConditionDialog::dateField(QLineEdit* e, const QString& calendarCaption)
 {
+    dates_.insert(e, calendarCaption);
     // "yyyy/mm/dd" stays readable beside the button.
     const int wide = e->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 40;
     e->setMinimumWidth(wide);
@@ -1168,7 +963,7 @@ void ConditionDialog::dateField(QLineEdit* e)
 
 void ConditionDialog::openCalendar(QLineEdit* edit)
 {
-    if (const std::optional<QDate> day = TF_calendar::pick(dateCaption(edit), parseDate(edit->text()), this)) {
+    if (const std::optional<QDate> day = TF_calendar::pick(dates_.value(edit), ShellServices::dateIn(edit->text()), this)) {
         edit->setText(day->toString(QStringLiteral("yyyy/MM/dd")));
         changed();
     }

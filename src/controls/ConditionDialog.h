@@ -5,8 +5,9 @@
 // dialog lives as long as its screen). F4 runs the picker of the focused row or the calendar of the
 // focused date, as the button at the right end of a code or date field does; F11 clears where a dialog declares how (its button shows only then). What the dialog
 // remembers is a ConditionValues struct; the data modules read each row as a Condition, its relation
-// shown by its caption. A concrete dialog declares its rows, period and fields in its constructor.
-// Owned by its screen.
+// shown by its caption. A concrete dialog declares its rows, period and fields in its constructor;
+// each row is an object of its kind (ConditionRows), the dialog keeps their order, runs F8, Esc and
+// F4 over them. Owned by its screen.
 #include "ScreenBase.h"
 #include "ShellServices.h"
 
@@ -21,6 +22,8 @@
 #include <QSet>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -33,6 +36,10 @@ class QRadioButton;
 class QSpinBox;
 class ClientDataSet;
 class TDM_db_lookup;
+namespace ConditionRows {
+class Row;
+class Typed;
+}
 
 class ConditionDialog : public QDialog, public ScreenBase {
     Q_OBJECT
@@ -100,13 +107,13 @@ public:
     QLineEdit* rowCode(int n) const;
     QLabel* rowName(int n) const;    // nullptr on text and choice rows
     QComboBox* rowChoice(int n) const; // the value list of a choice row
-    QLineEdit* rowFrom(int n) const { return rows_.value(n).from; }  // a date range row's ends
-    QLineEdit* rowTo(int n) const { return rows_.value(n).to; }
+    QLineEdit* rowFrom(int n) const;  // a date range row's ends
+    QLineEdit* rowTo(int n) const;
     QLineEdit* periodFrom() const { return from_; }
     QLineEdit* periodTo() const { return to_; }
     QLineEdit* fieldEdit(const QString& name) const { return fields_.value(name); }
-    QSpinBox* rowYear(int n) const { return rows_.value(n).year; }
-    QSpinBox* rowMonth(int n) const { return rows_.value(n).month; }
+    QSpinBox* rowYear(int n) const;  // a month row's numbers
+    QSpinBox* rowMonth(int n) const;
 
     void A_EXECSQLExecute();
     void A_CANCELExecute();
@@ -194,6 +201,9 @@ protected:
     // The text of row n takes at most maxBytes bytes as the database stores it (half-width characters
     // one, the others two): the size of the column it is compared with.
     void limitBytes(int n, int maxBytes);
+    // A row whose value is a number: at most maxLength of the characters chars allows (a regular
+    // expression), right-aligned, the input method closed.
+    void numberRow(int n, const QString& label, int maxLength, const QString& chars, const Relations& relations);
     // A row whose value is chosen from a fixed list (first item preselected); the value is its text.
     // Without relations the row has no relation list.
     void choiceRow(int n, const QString& label, const QStringList& items, const Relations& relations = isOrNot());
@@ -267,41 +277,26 @@ protected:
     void reject() override;
 
 private:
-    struct Row {
-        QCheckBox* check = nullptr;
-        QComboBox* relation = nullptr;
-        QLineEdit* code = nullptr;
-        QLabel* name = nullptr;
-        QComboBox* choice = nullptr;
-        QSpinBox* year = nullptr;   // a month row
-        QSpinBox* month = nullptr;
-        QString yearName, monthName;
-        QLineEdit* from = nullptr;  // a date range row
-        QLineEdit* to = nullptr;
-        QString fromName, toName, calendarCaption;
-        bool checkedOnRun = true;
-        std::function<QString(const QString&)> nameOf;
-        std::function<QString()> picker;
-        std::function<QString(const QString&)> id;
-        bool pickerByKey = true;  // F4 and Enter open the picker too, not only the button
-    };
     struct Check {
         std::function<bool(const ConditionValues&)> ok;
         QString message;
         QPointer<QWidget> focus;
     };
-    // A row's check box and relation list (hidden without relations); the row kept, its check box
-    // switching it and any change of it counted.
-    Row newRow(int n, const QString& label, const Relations& relations);
-    void addRow(int n, const Row& r);
-    void setRowOn(Row& r, bool on, bool focus);
-    void runPicker(Row& r);
-    // A date typed into e: digits and "/" only, ten characters; its button opens the calendar.
-    void dateField(QLineEdit* e);
+    // Row n of the kind asked for (nullptr: no row n, or one of another kind).
+    template <class Kind>
+    Kind* rowAs(int n) const;
+    // A declared row put on the next line, kept as row n, unticked; its check box switches it and
+    // every change of it counts.
+    template <class Kind>
+    Kind& addRow(int n, std::unique_ptr<Kind> row);
+    void setRowOn(ConditionRows::Row& r, bool on, bool focus);
+    void runPicker(ConditionRows::Typed& r);
+    // The field's button runs the row's picker.
+    void pickerButton(ConditionRows::Typed& r);
+    // A date typed into e: digits and "/" only, ten characters; its button and F4 open the calendar
+    // captioned calendarCaption.
+    void dateField(QLineEdit* e, const QString& calendarCaption);
     void openCalendar(QLineEdit* edit);
-    // The caption of a date field's calendar; empty when w is no date field.
-    QString dateCaption(const QWidget* w) const;
-    void lookUp(Row& r);
     void presetDates(QLineEdit* from, QLineEdit* to) const;
     bool checkValues();
     void changed() { JOKEN_CHANGE_FLG = true; }
@@ -313,14 +308,12 @@ private:
 
     Declaration decl_;
     QGridLayout* grid_ = nullptr;
-    QMap<int, Row> rows_;
-    QString periodCalendar_;
+    std::map<int, std::unique_ptr<ConditionRows::Row>> rows_;
     QLineEdit* from_ = nullptr;
     QLineEdit* to_ = nullptr;
     QMap<QString, QLineEdit*> fields_;
     QMap<QString, FieldKind> kinds_;
-    QMap<QString, QString> labels_;
-    QMap<const QWidget*, QString> ownDates_;
+    QMap<const QWidget*, QString> dates_;  // every date field, with its calendar's caption
     QList<Check> checks_;
     QMap<QString, QCheckBox*> options_;  // monthGroup's switch and the options
     QMap<QString, QSpinBox*> spins_;

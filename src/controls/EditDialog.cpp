@@ -135,7 +135,7 @@ void EditDialog::createControls()
     A_LIST = addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
     A_MAX_CODENO = addAction(QStringLiteral("A_MAX_CODENO"), QString(), QKeySequence(), [this] { A_MAX_CODENOExecute(); });
     if (decl_.imeCommand)
-        A_IMEMODE = addImeModeCommand();
+        A_IMEMODE = addImeModeCommand(decl_.imeKey);
     for (const auto& [button, action] : {std::pair{BB_COMMIT, A_COMMIT}, std::pair{BB_CANCEL, A_CANCEL}}) {
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
         connect(action, &QAction::enabledChanged, button, &QPushButton::setEnabled);

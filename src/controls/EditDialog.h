@@ -24,6 +24,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -74,6 +75,9 @@ public:
         QString saveQuestion;              // the close box's question; empty: "内容を保存しますか？"
         bool askSaveWhenChanged = false;   // the close box asks only about a new or changed record
         Escape escape = Escape::Cancel;
+        // The key of the input-method command (A_IMEMODE), which sets the focused field's mode; the
+        // dialogs whose grids switch it per column have it on Ctrl+F1.
+        QKeySequence imeKey = QKeySequence(QStringLiteral("Ctrl+Shift+W"));
 
         // A master record's dialog: Esc does nothing there; it ends by its buttons or the close box. A new
         // record is appended as the dialog opens, so 中止 asks before it is thrown away, typed into or not.

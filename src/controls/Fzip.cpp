@@ -395,13 +395,8 @@ bool TF_zip::eventFilter(QObject* watched, QEvent* event)
         }
         return QDialog::eventFilter(watched, event);
     }
-    // Enter on a typed 〒 looks it up; on the other conditions and on the buttons it moves on (the
-    // buttons are pressed by Space, their letters or a click).
-    if (enter && watched == E_ZIP && !E_ZIP->text().trimmed().isEmpty()) {
-        BitBtn1Click();
-        return true;
-    }
-    // A focused button is passed over by Enter too (Space or its Alt letter presses it).
+    // Enter moves on from every condition and button outside the list, a typed 〒 too (the search
+    // runs by its button: Space, its letter or a click).
     if (enter) {
         focusNextChild();
         return true;

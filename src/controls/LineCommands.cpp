@@ -113,11 +113,6 @@ bool LineCommands::canDelete() const
     return lines_.isActive() && !lines_.isEmpty() && !isFixed() && (!rules_.deletable || rules_.deletable(lines_));
 }
 
-bool LineCommands::untouchedNew() const
-{
-    return lines_.state() == ClientDataSet::State::Insert && !lines_.isModified();
-}
-
 QString LineCommands::deleteRefusal() const
 {
     return rules_.deleteGuard ? rules_.deleteGuard(lines_) : QString();

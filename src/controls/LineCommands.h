@@ -39,8 +39,6 @@ public:
     void insertLine();
     // The current line may be deleted at all (not a fixed row, the declaration's own conditions).
     bool canDelete() const;
-    // A new line nobody typed into: it goes without a question.
-    bool untouchedNew() const;
     // Why the current line may not be deleted (the declaration's guard), else empty.
     QString deleteRefusal() const;
     // Deletes the current line (a new one is only dropped).

@@ -394,12 +394,6 @@ void LineGrid::deleteLine()
 {
     if (!commands_.canDelete())
         return;
-    // A new line nobody typed into loses nothing.
-    if (commands_.untouchedNew()) {
-        dropEditor();
-        commands_.deleteLine();
-        return;
-    }
     if (const QString refusal = commands_.deleteRefusal(); !refusal.isEmpty()) {
         Msg::warn(refusal, nullptr, owner_);
         return;

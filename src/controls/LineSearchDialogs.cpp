@@ -45,13 +45,7 @@ void codeField(QLineEdit* e)
 {
     e->setMaxLength(10);
     e->setAlignment(Qt::AlignHCenter);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        if (t.toUpper() != t) {
-            const int at = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(at);
-        }
-    });
+    ConditionDialog::upperCaseCode(e);
 }
 
 bool anyRowOn(const ConditionValues& v)
@@ -76,7 +70,6 @@ LineConditionDialog::LineConditionDialog(QWidget* parent, Declaration declaratio
 {
     promptAbove(this, decl_.prompt);
     const auto digits = new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), this);
-    const auto numbers = new QRegularExpressionValidator(QRegularExpression(decl_.numberChars), this);
     const bool thousands = decl_.numberChars.contains(u',');
     bool dates = false;
     for (const Row& r : std::as_const(decl_.rows)) {
@@ -88,19 +81,17 @@ LineConditionDialog::LineConditionDialog(QWidget* parent, Declaration declaratio
                 r.relations.isEmpty() ? isOrNot() : r.relations);
             codeField(rowCode(n));
             break;
-        case Row::Text:
         case Row::Number:
+            numberRow(n, r.label, r.length, decl_.numberChars, !r.relations.isEmpty() ? r.relations : kFour);
+            break;
+        case Row::Text:
         case Row::SlipNo:
             textRow(n, r.label, r.length, r.open ? imOpen : imClose, false,
-                    !r.relations.isEmpty() ? r.relations : r.type == Row::Number ? kFour : r.type == Row::SlipNo ? kSlipNo : isOrNot());
-            if (r.type == Row::SlipNo) {
+                    !r.relations.isEmpty() ? r.relations : r.type == Row::SlipNo ? kSlipNo : isOrNot());
+            if (r.type == Row::SlipNo)
                 rowCode(n)->setValidator(digits);
-            } else if (r.type == Row::Number) {
-                rowCode(n)->setValidator(numbers);
-                rowCode(n)->setAlignment(Qt::AlignRight);
-            } else if (const int bytes = decl_.search ? SlipSearch::columnBytes(decl_.search->rows, n) : 0; bytes > 0) {
+            else if (const int bytes = decl_.search ? SlipSearch::columnBytes(decl_.search->rows, n) : 0; bytes > 0)
                 limitBytes(n, bytes);
-            }
             if (r.popUp)
                 textPicker(n, [this, n] { return declared(n)->popUp(resolvedId(declared(n)->within)); });
             break;

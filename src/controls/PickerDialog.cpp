@@ -71,26 +71,26 @@ PickerDialog::PickerDialog(QWidget* parent, Declaration declaration) : QDialog(p
 {
     if (!decl_.dataset)
         throw std::logic_error("picker without its list dataset");
-    if (decl_.search == Search::Filter && !decl_.dataset->field(kFilterHit)) {
+    if (decl_.search.mode == Search::Filter && !decl_.dataset->field(kFilterHit)) {
         decl_.dataset->close();
         decl_.dataset->addField(FieldDef::inMemory(kFilterHit, FieldType::Int32));
     }
     setObjectName(decl_.form);
     setWindowTitle(decl_.caption);
-    setWindowFlags(decl_.toolWindow ? Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+    setWindowFlags(decl_.layout.toolWindow ? Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                                     : Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     createControls();
     layoutControls();
-    setMinimumSize(decl_.minimumSize);
-    resize(decl_.size);
+    setMinimumSize(decl_.layout.minimumSize);
+    resize(decl_.layout.size);
     RxDBGrid1->restoreLayout(ScreenContext::settings(), decl_.form);
     // Pickers show every row on the window colour; only windows alternate.
     RxDBGrid1->GridColor = Colors::clWindow;
     Screen::restoreWindow(this, decl_.settingsKey);
     if (ShellServices* shell = ScreenContext::shell())
         shell->useFocusColour(this);
-    if (decl_.packets) {
+    if (!decl_.query.countStatement.isEmpty()) {
         const auto s = Settings::open();
         const int packet = s->value(packetKey(), 100).toInt();
         decl_.dataset->setPacketRecords(packet > 0 ? packet : 100);
@@ -100,24 +100,24 @@ PickerDialog::PickerDialog(QWidget* parent, Declaration declaration) : QDialog(p
             if (isActiveWindow() && listOpen())
                 Screen::guard(this, [this] { LIST_OPEN(E_ID->text()); });
         });
-        if (decl_.buildTree)
-            Screen::guard(this, [this] { decl_.buildTree(*tree_, decl_.treeMode); });
+        if (decl_.tree.build)
+            Screen::guard(this, [this] { decl_.tree.build(*tree_, decl_.tree.mode); });
     }
     RecordCountCheck();
 }
 
 void PickerDialog::setListMode(const QString& mode)
 {
-    if (!tree_ || !decl_.buildTree || mode == decl_.treeMode)
+    if (!tree_ || !decl_.tree.build || mode == decl_.tree.mode)
         return;
-    decl_.treeMode = mode;
+    decl_.tree.mode = mode;
     rebuildTree();
 }
 
 void PickerDialog::rebuildTree()
 {
-    if (tree_ && decl_.buildTree)
-        Screen::guard(this, [this] { decl_.buildTree(*tree_, decl_.treeMode); });
+    if (tree_ && decl_.tree.build)
+        Screen::guard(this, [this] { decl_.tree.build(*tree_, decl_.tree.mode); });
 }
 
 QString PickerDialog::packetKey() const
@@ -127,7 +127,7 @@ QString PickerDialog::packetKey() const
 
 PickerDialog::~PickerDialog()
 {
-    if (decl_.packets) {
+    if (!decl_.query.countStatement.isEmpty()) {
         const auto s = Settings::open();
         s->setValue(packetKey(), decl_.dataset->packetRecords());
     }
@@ -141,12 +141,12 @@ void PickerDialog::createControls()
                          std::function<void()> slot) {
         return Command::create(this, {.name = QString::fromLatin1(name), .caption = caption, .key = key, .hint = hint}, std::move(slot));
     };
-    A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, decl_.insertHint, [this] { A_INSERTExecute(); });
-    A_LOAD = action("A_LOAD", QStringLiteral("編集"), Qt::Key_F2, decl_.loadHint, [this] { A_LOADExecute(); });
-    A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, decl_.deleteHint, [this] { A_DELETEExecute(); });
-    const Command clear{.name = QStringLiteral("A_CLEAR"), .caption = QStringLiteral("クリア(&C)"), .hint = decl_.clearHint};
+    A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, decl_.hints.insert, [this] { A_INSERTExecute(); });
+    A_LOAD = action("A_LOAD", QStringLiteral("編集"), Qt::Key_F2, decl_.hints.edit, [this] { A_LOADExecute(); });
+    A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, decl_.hints.remove, [this] { A_DELETEExecute(); });
+    const Command clear{.name = QStringLiteral("A_CLEAR"), .caption = QStringLiteral("クリア(&C)"), .hint = decl_.search.clearHint};
     A_CLEAR = Command::create(this, clear, [this] { A_CLEARExecute(); });
-    if (decl_.imeCommand) {
+    if (decl_.commands.ime) {
         A_IMEMODE = action("A_IMEMODE", QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), QString(), [this] {
             ShellServices::Imeset(this, ShellServices::GetImeMode(QApplication::focusWidget()));
         });
@@ -168,15 +168,15 @@ void PickerDialog::createControls()
         w->setFocusPolicy(Qt::NoFocus);
 
     E_ID = new QLineEdit(this);
-    E_ID->setObjectName(decl_.searchName);
-    E_ID->setToolTip(decl_.searchHint);
+    E_ID->setObjectName(decl_.search.name);
+    E_ID->setToolTip(decl_.search.hint);
     E_ID->setMaxLength(SearchText::kSearchMaxLength);
-    ShellServices::setImeMode(E_ID, decl_.searchImeOpen ? imOpen : imClose);
-    if (!decl_.searchFocusColour)
+    ShellServices::setImeMode(E_ID, decl_.search.imeOpen ? imOpen : imClose);
+    if (!decl_.search.focusColour)
         E_ID->setProperty("noEnterColor", true);
     B_CLEAR = Command::pushButton(A_CLEAR, clear, this);
     B_CLEAR->setObjectName(QStringLiteral("B_CLEAR"));
-    if (decl_.upperCaseSearch)
+    if (decl_.search.upperCase)
         upperCaseAsTyped(E_ID);
     connect(E_ID, &QLineEdit::textChanged, this, &PickerDialog::searchChanged);
 
@@ -193,22 +193,22 @@ void PickerDialog::createControls()
     RxDBGrid1->setRowColours(TMultiTitleRxDBGrid::RowColours::Window);
 
     PM_EDIT = recordMenu(this, A_INSERT, A_LOAD, A_DELETE);
-    if (!decl_.copyHint.isEmpty()) {
+    if (!decl_.commands.copy.isEmpty()) {
         // A copy is the one way to a new record from the menu; deleting stays on the tool bar.
-        A_INS_COPY = action("A_INS_COPY", QStringLiteral("コピー"), Qt::Key_F5, decl_.copyHint, [this] { A_INS_COPYExecute(); });
+        A_INS_COPY = action("A_INS_COPY", QStringLiteral("コピー"), Qt::Key_F5, decl_.commands.copy, [this] { A_INS_COPYExecute(); });
         A_INS_COPY->setEnabled(false);
         ToolBar1->addAction(A_INS_COPY);
         PM_EDIT->removeAction(A_DELETE);
         PM_EDIT->addAction(A_INS_COPY);
         connect(A_LOAD, &QAction::enabledChanged, A_INS_COPY, &QAction::setEnabled);
     }
-    if (decl_.recordCommands == RecordCommands::None) {
+    if (decl_.commands.when == RecordCommands::None) {
         for (QAction* a : {A_INSERT, A_LOAD, A_DELETE}) {
             a->setShortcut(QKeySequence());
             a->setEnabled(false);
         }
     } else {
-        if (decl_.recordCommands == RecordCommands::InsertOnly) {
+        if (decl_.commands.when == RecordCommands::InsertOnly) {
             for (QAction* a : {A_LOAD, A_DELETE}) {
                 a->setShortcut(QKeySequence());
                 a->setEnabled(false);
@@ -218,8 +218,8 @@ void PickerDialog::createControls()
         RxDBGrid1->PopupMenu = PM_EDIT;
     }
 
-    if (decl_.kanaTabWidth > 0) {
-        TC_KANA = new KanaTabBar(decl_.kanaTabWidth, this);
+    if (decl_.layout.kanaTabWidth > 0) {
+        TC_KANA = new KanaTabBar(decl_.layout.kanaTabWidth, this);
         TC_KANA->setToolTip(QStringLiteral("ふりがなでリストを絞り込みます。"));
         TC_KANA->setFocusPolicy(Qt::NoFocus);
         connect(TC_KANA, &QTabBar::currentChanged, this, [this](int) {
@@ -237,7 +237,7 @@ void PickerDialog::layoutControls()
     searchRow_->setSpacing(4);
     searchRow_->addWidget(E_ID, 1);
     searchRow_->addWidget(B_CLEAR);
-    const bool searching = decl_.search != Search::None;
+    const bool searching = decl_.search.mode != Search::None;
     E_ID->setVisible(searching);
     B_CLEAR->setVisible(searching);
 
@@ -254,14 +254,14 @@ void PickerDialog::layoutControls()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(ToolBar1);
-    ToolBar1->setVisible(decl_.recordCommands != RecordCommands::None);
-    if (decl_.side) {
+    ToolBar1->setVisible(decl_.commands.when != RecordCommands::None);
+    if (decl_.layout.side) {
         const auto body = [this](QWidget* splitter) {
             auto* right = new QWidget(splitter);
             right->setLayout(body_);
             return right;
         };
-        root->addWidget(besideSide(this, decl_.side, side_, body, 3, decl_.sideWidth, decl_.size.width()), 1);
+        root->addWidget(besideSide(this, decl_.layout.side, side_, body, 3, decl_.layout.sideWidth, decl_.layout.size.width()), 1);
     } else {
         root->addLayout(body_, 1);
     }
@@ -280,16 +280,16 @@ bool PickerDialog::listHasRows() const
 
 QString PickerDialog::listCondition(const QString& text, QVariantMap& params) const
 {
-    if (text.isEmpty() || decl_.searchColumns.isEmpty())
+    if (text.isEmpty() || decl_.query.searchColumns.isEmpty())
         return {};
-    if (decl_.prefixSearch) {
+    if (decl_.query.prefix) {
         params.insert(QStringLiteral("S1"), MasterSql::prefixPattern(text));
-        return QStringLiteral("AND ") + MasterSql::like(decl_.searchColumns.first(), QStringLiteral("S1")) + QLatin1Char(' ');
+        return QStringLiteral("AND ") + MasterSql::like(decl_.query.searchColumns.first(), QStringLiteral("S1")) + QLatin1Char(' ');
     }
     QStringList terms;
-    for (int i = 0; i < decl_.searchColumns.size(); ++i) {
+    for (int i = 0; i < decl_.query.searchColumns.size(); ++i) {
         const QString param = QStringLiteral("S%1").arg(i + 1);
-        terms << MasterSql::like(decl_.searchColumns.at(i), param);
+        terms << MasterSql::like(decl_.query.searchColumns.at(i), param);
         params.insert(param, MasterSql::containsPattern(text));
     }
     return QStringLiteral("AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
@@ -305,14 +305,14 @@ QString PickerDialog::conditions(const QString& text, QVariantMap& params) const
 
 QString PickerDialog::listStatement(const QString& text, QVariantMap& params) const
 {
-    if (!decl_.select.isEmpty())
-        return decl_.select + conditions(text, params) + QStringLiteral("ORDER BY ") + decl_.orderBy;
-    ListSearch search{.terms = {{.columns = decl_.searchColumns, .text = text}}};
+    if (!decl_.query.select.isEmpty())
+        return decl_.query.select + conditions(text, params) + QStringLiteral("ORDER BY ") + decl_.query.orderBy;
+    ListSearch search{.terms = {{.columns = decl_.query.searchColumns, .text = text}}};
     if (TC_KANA) {
-        search.kanaColumn = decl_.kanaColumn;
+        search.kanaColumn = decl_.query.kanaColumn;
         search.kanaTab = TC_KANA->currentIndex();
     }
-    const ListStatement s = MasterTable{.table = decl_.table, .idField = decl_.keyField, .orderBy = decl_.orderBy}.searchStatement(search);
+    const ListStatement s = MasterTable{.table = decl_.query.table, .idField = decl_.keyField, .orderBy = decl_.query.orderBy}.searchStatement(search);
     params.insert(s.params);
     return s.text;
 }
@@ -324,7 +324,7 @@ void PickerDialog::refuseSearch(const QString& text)
         return;
     // No rows and no count of the previous search stay behind the refusal.
     ClientDataSet& ds = *decl_.dataset;
-    if (decl_.search == Search::Filter && ds.isActive()) {
+    if (decl_.search.mode == Search::Filter && ds.isActive()) {
         DisplaySuspender hold(ds);
         ds.setFiltered(false);
         for (ds.first(); !ds.eof(); ds.next())
@@ -377,7 +377,7 @@ void PickerDialog::LIST_FILTER(const QString& text)
         if (!text.isEmpty()) {
             // Each row is marked in memory: the typed text is matched as it is, its quotes and
             // wildcard characters included, which a filter literal could not do.
-            const QString column = decl_.searchColumns.value(0, decl_.keyField);
+            const QString column = decl_.query.searchColumns.value(0, decl_.keyField);
             for (ds.first(); !ds.eof(); ds.next())
                 ds.fieldByName(kFilterHit).setValue(ds.fieldByName(column).asString().startsWith(text) ? 1 : 0);
             ds.setFilter(kFilterHit + QStringLiteral(" = 1"));
@@ -405,7 +405,7 @@ void PickerDialog::openFiltered(const QString& text)
 
 void PickerDialog::searchChanged(const QString& text)
 {
-    switch (decl_.search) {
+    switch (decl_.search.mode) {
     case Search::Timer:
         Timer1->start();  // restarts: the list reloads once typing pauses
         break;
@@ -438,11 +438,11 @@ int PickerDialog::rowTotal() const
 {
     if (!listOpen())
         return 0;
-    if (decl_.countStatement.isEmpty())
+    if (decl_.query.countStatement.isEmpty())
         return decl_.dataset->recordCount();
     // The dataset holds only the packets fetched so far: the total is counted by the database.
     QVariantMap params;
-    const QString sql = decl_.countStatement + conditions(lastText_, params);
+    const QString sql = decl_.query.countStatement + conditions(lastText_, params);
     return total(sql, params);
 }
 
@@ -460,12 +460,12 @@ void PickerDialog::Record_Count()
 
 void PickerDialog::RecordCountCheck()
 {
-    bool on = listHasRows() && recordCommandsAllowed() && decl_.recordCommands != RecordCommands::None
-              && decl_.recordCommands != RecordCommands::InsertOnly;
-    if (decl_.recordCommands != RecordCommands::RowsPresent)
+    bool on = listHasRows() && recordCommandsAllowed() && decl_.commands.when != RecordCommands::None
+              && decl_.commands.when != RecordCommands::InsertOnly;
+    if (decl_.commands.when != RecordCommands::RowsPresent)
         on = on && RxDBGrid1->hasFocus();
     A_LOAD->setEnabled(on);
-    A_DELETE->setEnabled(on && decl_.deleteCommand);
+    A_DELETE->setEnabled(on && decl_.commands.remove);
 }
 
 void PickerDialog::pick()
@@ -484,20 +484,20 @@ void PickerDialog::takeSelection()
 
 void PickerDialog::titleClicked(int, const QString& fieldName)
 {
-    if (decl_.sort == TitleSort::None || !listOpen() || fieldName.isEmpty())
+    if (decl_.sort.rule == TitleSort::None || !listOpen() || fieldName.isEmpty())
         return;
-    const QString sortField = decl_.sortFields.value(fieldName, fieldName);
+    const QString sortField = decl_.sort.fields.value(fieldName, fieldName);
     QString index = sortField;
-    if (decl_.sort == TitleSort::FieldThenKey && sortField != decl_.keyField)
+    if (decl_.sort.rule == TitleSort::FieldThenKey && sortField != decl_.keyField)
         index += QLatin1Char(';') + decl_.keyField;
     decl_.dataset->setIndexFieldNames(index);
 }
 
 bool PickerDialog::editDialogRefused(bool isNew)
 {
-    if (!decl_.editDialogExists || !decl_.editDialogExists())
+    if (!decl_.commands.editDialogExists || !decl_.commands.editDialogExists())
         return false;
-    Msg::warn(isNew ? decl_.alreadyOpenNew : decl_.alreadyOpenChange, nullptr, this);
+    Msg::warn(isNew ? decl_.commands.alreadyOpenNew : decl_.commands.alreadyOpenChange, nullptr, this);
     return true;
 }
 
@@ -505,8 +505,8 @@ MasterCommands::EditRequest PickerDialog::newRequest()
 {
     MasterCommands::EditRequest r{true, {}, {}, {}, {}};
     if (A_INS_COPY) {
-        const QString member = tree_ && tree_->level() == 2 ? tree_->value(decl_.treePreset) : QString();
-        prepareNewRecord(r, decl_.dataset, {{decl_.codeField, E_ID->text()}, {decl_.treePreset, member}});
+        const QString member = tree_ && tree_->level() == 2 ? tree_->value(decl_.tree.preset) : QString();
+        prepareNewRecord(r, decl_.dataset, {{decl_.codeField, E_ID->text()}, {decl_.tree.preset, member}});
     }
     return r;
 }
@@ -533,11 +533,11 @@ void PickerDialog::A_INSERTExecute()
 {
     if (!listOpen())
         return;
-    if (decl_.alreadyOpenFirst && editDialogRefused(true))
+    if (decl_.commands.alreadyOpenFirst && editDialogRefused(true))
         return;
-    if (!decl_.rightsCommand.isEmpty() && !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
+    if (!decl_.commands.rights.isEmpty() && !Rights::hasRight(decl_.commands.rights, Rights::kNoRight, this))
         return;
-    if (!decl_.alreadyOpenFirst && editDialogRefused(true))
+    if (!decl_.commands.alreadyOpenFirst && editDialogRefused(true))
         return;
     MasterCommands::EditRequest request = newRequest();
     if (reservesKey()) {
@@ -555,7 +555,7 @@ void PickerDialog::A_INSERTExecute()
 void PickerDialog::afterNew(const MasterCommands::Outcome& outcome)
 {
     commands_.refreshLookup();
-    if (decl_.locateNew) {
+    if (decl_.commands.locateNew) {
         {
             const QSignalBlocker quiet(E_ID);
             E_ID->setText(outcome.code);
@@ -577,11 +577,11 @@ void PickerDialog::A_LOADExecute()
 {
     if (!listHasRows() || !recordCommandsAllowed())
         return;
-    if (decl_.alreadyOpenFirst && editDialogRefused(false))
+    if (decl_.commands.alreadyOpenFirst && editDialogRefused(false))
         return;
-    if (!decl_.rightsCommand.isEmpty() && !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
+    if (!decl_.commands.rights.isEmpty() && !Rights::hasRight(decl_.commands.rights, Rights::kNoRight, this))
         return;
-    if (!decl_.alreadyOpenFirst && editDialogRefused(false))
+    if (!decl_.commands.alreadyOpenFirst && editDialogRefused(false))
         return;
     if (commands_.notOwn(this, decl_.dataset->fieldByName(decl_.keyField).asString(), false))
         return;
@@ -609,15 +609,15 @@ void PickerDialog::refreshAndLocate(const QVariant& key)
 
 void PickerDialog::A_DELETEExecute()
 {
-    if (!decl_.deleteCommand)
+    if (!decl_.commands.remove)
         return;
-    const bool rights = !decl_.rightsCommand.isEmpty();
-    if (rights && decl_.deleteRight == DeleteRight::First && !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
+    const bool rights = !decl_.commands.rights.isEmpty();
+    if (rights && decl_.commands.deleteRight == DeleteRight::First && !Rights::hasRight(decl_.commands.rights, Rights::kNoRight, this))
         return;
     if (!listHasRows() || !recordCommandsAllowed())
         return;
-    if (rights && decl_.deleteRight == DeleteRight::WithCurrentRow &&
-        !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
+    if (rights && decl_.commands.deleteRight == DeleteRight::WithCurrentRow &&
+        !Rights::hasRight(decl_.commands.rights, Rights::kNoRight, this))
         return;
     if (!deleteRow(this, *decl_.dataset, decl_.keyField))
         return;
@@ -644,9 +644,9 @@ void PickerDialog::firstShow()
         for (QWidget* w : findChildren<QWidget*>())
             w->setToolTip(QString());
     }
-    if (!decl_.fitField.isEmpty())
-        RxDBGrid1->fitColumnWithoutLayout(decl_.fitField);
-    if (decl_.search != Search::None && !E_ID->text().isEmpty()) {
+    if (!decl_.layout.fit.isEmpty())
+        RxDBGrid1->fitColumnWithoutLayout(decl_.layout.fit);
+    if (decl_.search.mode != Search::None && !E_ID->text().isEmpty()) {
         E_ID->setFocus();
         E_ID->setCursorPosition(int(E_ID->text().size()));
     } else {
@@ -709,7 +709,7 @@ bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::FocusOut: {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (decl_.recordCommands == RecordCommands::GridFocusedStrict && reason != Qt::PopupFocusReason &&
+            if (decl_.commands.when == RecordCommands::GridFocusedStrict && reason != Qt::PopupFocusReason &&
                 reason != Qt::ActiveWindowFocusReason)
                 QTimer::singleShot(0, this, [this] { RecordCountCheck(); });
             break;

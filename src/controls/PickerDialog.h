@@ -55,7 +55,83 @@ public:
     // When the rights command is tested on a deletion.
     enum class DeleteRight { First, WithCurrentRow };
 
+    // What a list declares in its constructor, grouped by the part of the dialog that reads it
+    // (layout, query, search, sort, commands, hints, tree), as a list window's ListDeclaration is.
     struct Declaration {
+        // Where the grid stands and what surrounds it.
+        struct Layout {
+            QString fit;  // the column that takes the free width without a layout file
+            QSize size = QSize(314, 341);
+            QSize minimumSize = QSize(262, 100);
+            bool toolWindow = false;  // a sizeable tool window: its title bar holds the close button only
+            int kanaTabWidth = 0;     // > 0: kana tabs under the grid
+            // A widget beside the grid (a tree of the master's groups), left of the search field and
+            // the grid behind a splitter; created with the dialog as its parent.
+            std::function<QWidget*(QWidget* parent)> side = {};
+            int sideWidth = 200;
+        };
+        // What the list reads. The default list routine (MasterTable::searchStatement): the rows of
+        // table with a key whose searchColumns contain the text, within the kana tab, by orderBy.
+        struct Query {
+            QString table = {};
+            QStringList searchColumns = {};
+            QString orderBy = {};
+            QString kanaColumn = {};  // with kana tabs: the reading
+            // A list routine of its own statement instead: select (ending in its WHERE clause), then
+            // listCondition() and the side tree's condition, then "ORDER BY " orderBy.
+            QString select = {};
+            bool prefix = false;  // with select: the typed text begins the first search column
+            // Set: rows are fetched in packets of the size kept in the settings, and counted by this
+            // statement (its FROM and WHERE clauses) under the same conditions.
+            QString countStatement = {};
+        };
+        // The search field above the grid.
+        struct SearchField {
+            Search mode = Search::Timer;
+            QString name = QStringLiteral("E_ID");
+            bool upperCase = true;
+            bool imeOpen = true;  // false: the field takes codes, the input method closed
+            bool focusColour = true;
+            QString hint = QStringLiteral("検索文字列を入力してリストを絞り込みます。");
+            QString clearHint = QStringLiteral("検索コード番号をクリアします。");
+        };
+        // The title-click sort.
+        struct Sort {
+            TitleSort rule = TitleSort::FieldThenKey;
+            QHash<QString, QString> fields = {};  // column field -> field it sorts by
+        };
+        // The record commands and how they behave.
+        struct Commands {
+            RecordCommands when = RecordCommands::GridFocused;
+            bool remove = true;  // false: 削除 is shown but stays disabled (a master that keeps every record)
+            bool ime = true;     // false: no Ctrl+Shift+W command; the fields keep their own modes
+            QString rights = {};  // empty: no rights test
+            DeleteRight deleteRight = DeleteRight::WithCurrentRow;
+            QString alreadyOpenNew = {};     // edit dialog already exists (new)
+            QString alreadyOpenChange = {};  // (change)
+            std::function<bool()> editDialogExists = {};
+            // New and change refuse an open edit dialog before they test the right (the default tests
+            // the right first).
+            bool alreadyOpenFirst = false;
+            // Set (its hint): F5 コピー starts a new record as a copy of the current row, and a new
+            // record otherwise takes the typed code and the chosen tree member's value of tree.preset.
+            QString copy = {};
+            // After a registration the list is read again for the new code at once, on the new record.
+            bool locateNew = false;
+        };
+        // The hints of the record commands.
+        struct Hints {
+            QString insert = {}, edit = {}, remove = {};
+        };
+        // With a SideTree as layout.side: build builds it for the calling mode, at once and again
+        // when a caller sets another mode (setListMode); a new record takes the chosen member's value
+        // of preset.
+        struct Tree {
+            std::function<void(SideTree& tree, const QString& mode)> build = {};
+            QString mode = {};
+            QString preset = {};
+        };
+
         QString form;          // form name, also the layout file ("F_jyutyu_kubun_list")
         QString settingsKey;   // subkey of the window position ("Fjyutyu_kubun_list")
         QString caption;       // "受注区分リスト"
@@ -63,65 +139,13 @@ public:
         QString keyField;      // SEL_KEY
         QString codeField;     // the code a caller locates; also the default order
         QList<GridColumn> columns;
-        QString fitField;      // takes the free width when no layout file exists
-
-        // The default list routine (MasterTable::searchStatement): the rows of table with a key whose
-        // searchColumns contain the text, within the kana tab, by orderBy.
-        QString table;
-        QStringList searchColumns;
-        QString orderBy;
-        QString kanaColumn;    // with kana tabs: the reading
-        // A list routine of its own statement instead: select (ending in its WHERE clause), then
-        // listCondition() and the side tree's condition, then "ORDER BY " orderBy.
-        QString select;
-        bool prefixSearch = false;  // with select: the typed text begins the first search column
-        // Rows fetched in packets of the size kept in the settings; the count then comes from
-        // countStatement (its FROM and WHERE clauses) under the same conditions.
-        bool packets = false;
-        QString countStatement;
-
-        Search search = Search::Timer;
-        bool upperCaseSearch = true;
-        bool searchImeOpen = true;  // false: the search field takes codes, the input method closed
-        bool imeCommand = true;     // false: no Ctrl+Shift+W command; the fields keep their own modes
-        QString searchName = QStringLiteral("E_ID");  // the search field's name
-        bool searchFocusColour = true;
-        QString searchHint = QStringLiteral("検索文字列を入力してリストを絞り込みます。");
-        QString clearHint = QStringLiteral("検索コード番号をクリアします。");
-        TitleSort sort = TitleSort::FieldThenKey;
-        QHash<QString, QString> sortFields;  // column field -> field it sorts by
-        RecordCommands recordCommands = RecordCommands::GridFocused;
-        bool deleteCommand = true;  // false: 削除 is shown but stays disabled (a master that keeps every record)
-        int kanaTabWidth = 0;  // > 0: kana tabs under the grid
-
-        QString insertHint, loadHint, deleteHint;
-        QString rightsCommand;            // empty: no rights test
-        DeleteRight deleteRight = DeleteRight::WithCurrentRow;
-        QString alreadyOpenNew;           // edit dialog already exists (new)
-        QString alreadyOpenChange;        // (change)
-        std::function<bool()> editDialogExists;
-        // New and change refuse an open edit dialog before they test the right (the default tests
-        // the right first).
-        bool alreadyOpenFirst = false;
-
-        // A widget beside the grid (a tree of the master's groups), left of the search field and the
-        // grid behind a splitter; created with the dialog as its parent.
-        std::function<QWidget*(QWidget* parent)> side;
-        int sideWidth = 200;
-        // With a SideTree as the side widget: builds it for the calling mode, at once and again when
-        // a caller sets another mode (setListMode).
-        std::function<void(SideTree& tree, const QString& mode)> buildTree;
-        QString treeMode;
-        // Set: F5 コピー (its hint) starts a new record as a copy of the current row, and a new record
-        // otherwise takes the typed code and the chosen tree member's value of treePreset.
-        QString copyHint;
-        QString treePreset;
-        // After a registration the list is read again for the new code at once, on the new record.
-        bool locateNew = false;
-
-        QSize size = QSize(314, 341);
-        QSize minimumSize = QSize(262, 100);
-        bool toolWindow = false;  // a sizeable tool window: its title bar holds the close button only
+        Layout layout = {};
+        Query query = {};
+        SearchField search = {};
+        Sort sort = {};
+        Commands commands = {};
+        Hints hints = {};
+        Tree tree = {};
     };
 
     PickerDialog(QWidget* parent, Declaration declaration);
@@ -145,7 +169,7 @@ public:
     QAction* A_DELETE = nullptr;
     QAction* A_CLEAR = nullptr;
     QAction* A_IMEMODE = nullptr;
-    QAction* A_INS_COPY = nullptr;  // with Declaration::copyHint
+    QAction* A_INS_COPY = nullptr;  // with Declaration::commands.copy
 
     const Declaration& declaration() const { return decl_; }
     ClientDataSet& list() const { return *decl_.dataset; }
@@ -155,7 +179,7 @@ public:
     // The calling mode a caller restricts the list to before it is loaded (the cost-item list's
     // "部材登録"): the tree is built again for it; lists without a tree ignore it.
     virtual void setListMode(const QString& mode);
-    const QString& listMode() const { return decl_.treeMode; }
+    const QString& listMode() const { return decl_.tree.mode; }
     // The caller's way to a code: all rows with the cursor on it, else (where narrowsToMissingCode
     // lets) the rows containing it and the code in the search field.
     void openAt(const QString& code);
@@ -182,7 +206,7 @@ public:
     static void upperCaseAsTyped(QLineEdit* e);
 
 protected:
-    // The widget of Declaration::side (nullptr without one).
+    // The widget of Declaration::layout.side (nullptr without one).
     QWidget* sideWidget() const { return side_; }
     // Builds the side tree again for the calling mode (what the tree offers changed otherwise).
     void rebuildTree();
@@ -194,7 +218,7 @@ protected:
 
     // The statement of the default list routine, with its parameters.
     virtual QString listStatement(const QString& text, QVariantMap& params) const;
-    // With Declaration::select: "AND …" for the typed text (over the search columns); a list adds
+    // With Declaration::query.select: "AND …" for the typed text (over the search columns); a list adds
     // conditions of its own (a calling mode).
     virtual QString listCondition(const QString& text, QVariantMap& params) const;
     // The search boundary every typed search passes first: text holding a character the database

@@ -23,19 +23,9 @@ class QStatusBar;
 template <class Declaration>
 void recordHints(Declaration& d, const QString& noun)
 {
-    QString insert = noun + QStringLiteral("を新規登録します。");
-    QString edit = QStringLiteral("選択している") + noun + QStringLiteral("を編集します。");
-    QString remove = QStringLiteral("選択している") + noun + QStringLiteral("を削除します。");
-    // A list window keeps its hints in a group of their own.
-    if constexpr (requires { d.hints.insert; }) {
-        d.hints.insert = std::move(insert);
-        d.hints.edit = std::move(edit);
-        d.hints.remove = std::move(remove);
-    } else {
-        d.insertHint = std::move(insert);
-        d.loadHint = std::move(edit);
-        d.deleteHint = std::move(remove);
-    }
+    d.hints.insert = noun + QStringLiteral("を新規登録します。");
+    d.hints.edit = QStringLiteral("選択している") + noun + QStringLiteral("を編集します。");
+    d.hints.remove = QStringLiteral("選択している") + noun + QStringLiteral("を削除します。");
 }
 
 class RecordList {

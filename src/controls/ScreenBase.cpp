@@ -181,9 +181,9 @@ QAction* ScreenBase::addAction(const QString& name, const QString& caption, cons
     return addCommand({.name = name, .caption = caption, .key = key}, std::move(slot));
 }
 
-QAction* ScreenBase::addImeModeCommand()
+QAction* ScreenBase::addImeModeCommand(const QKeySequence& key)
 {
-    return addAction(QStringLiteral("A_IMEMODE"), QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), [this] {
+    return addAction(QStringLiteral("A_IMEMODE"), QString(), key, [this] {
         ShellServices::Imeset(self_, ShellServices::GetImeMode(QApplication::focusWidget()));
     });
 }

@@ -690,10 +690,11 @@ void TF_koji_daityo::afterCommandCheck()
     A_NINKU->setEnabled(ran_);
     A_KOJI_LOAD->setEnabled(ran_ && data_->CDS_DAITYO->isActive());
     A_DENPYO_LOAD->setEnabled(ran_ && dialog_->COMMIT_FLG && onDetail);
-    // The exports take the grid of the page on screen; 基本情報 has none.
+    // The exports take the grid of the page on screen; 基本情報 has none. The text file stays on
+    // and writes nothing where there is no table (基本情報, a page not yet run).
     const bool onBasic = !PageControl1 || PageControl1->currentWidget() == TabSheet1;
     A_EXCEL->setEnabled(!onBasic && ran_);
-    A_CSV_OUT->setEnabled(!onBasic && ran_);
+    A_CSV_OUT->setEnabled(true);
 }
 
 void TF_koji_daityo::A_KOJI_SEIKYU_MEISAI_OPEN()

@@ -45,13 +45,11 @@ bool reservedProject(const ClientDataSet& row)
 
 TF_nippo_sub::TF_nippo_sub(QWidget* parent)
     : LineEntryDialog(parent, {.form = u"F_nippo_sub"_s, .caption = u"日報"_s, .dataset = DM_db_shiire->CDS_NIPPO,
-                               .fieldWidth = 640, .settingsGroup = u"Fnippo_sub"_s},
+                               .fieldWidth = 640, .settingsGroup = u"Fnippo_sub"_s, .imeKey = QKeySequence(u"Ctrl+F1"_s)},
                       declare(this))
 {
     F_nippo_sub = this;
     kin_ = DM_db_shiire->companyValue(u"NIPPO_KIN_FLG"_s).toString() == u"1";
-    // The report's input-method command is on Ctrl+F1.
-    A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
     A_PRINT = addAction(u"A_PRINT"_s, u"印刷 ［F9］"_s, Qt::Key_F9, [this] { A_PRINTExecute(); });
     A_PRINT->setToolTip(u"日報チェックリストを印刷します。"_s);
     A_EXCEL = addAction(u"A_EXCEL"_s, u"Excel出力(&E)"_s, QKeySequence(), [this] { A_EXCELExecute(); });

@@ -79,8 +79,9 @@ void TDM_db_shiire::attachLineDataSet(ClientDataSet* ds, LineKind kind)
         return;
     ds->afterOpen.add([this](ClientDataSet& d) { CDS_DENPYOAfterOpen(d); });
     ds->onNewRecord.add([this](ClientDataSet& d) { CDS_DENPYONewRecord(d); });
+    if (kind == LineKind::Purchase || kind == LineKind::Daily)
+        ds->beforePost.add([this, kind](ClientDataSet& d) { costLineBeforePost(d, kind); });
     if (kind == LineKind::Purchase) {
-        ds->beforePost.add([this](ClientDataSet& d) { CDS_DENPYOBeforePost(d); });
         ds->afterPost.add([this](ClientDataSet& d) { CDS_DENPYOAfterPost(d); });
         ds->afterDelete.add([this](ClientDataSet& d) { CDS_DENPYOAfterDelete(d); });
     }

@@ -108,7 +108,9 @@ public:
     // --- the purchase-line dataset's events (SlipPosting.cpp)
     void CDS_DENPYOAfterOpen(ClientDataSet& ds);
     void CDS_DENPYONewRecord(ClientDataSet& ds);
-    void CDS_DENPYOBeforePost(ClientDataSet& ds);
+    // A purchase or daily line before it is posted (not a subtotal row): its day, line item and
+    // project checked, the project-term question asked, its month and ids stamped.
+    void costLineBeforePost(ClientDataSet& ds, LineKind kind);
     void CDS_DENPYOAfterPost(ClientDataSet& ds);
     void CDS_DENPYOAfterDelete(ClientDataSet& ds);
     void CALC_DENPYO_SYOKEI();
@@ -157,7 +159,6 @@ public:
     // --- daily reports and the labour-cost difference table (DMdb_shiire_daily.cpp)
     ClientDataSet* CDS_Q_NIPPO = nullptr;       // the daily-report list, one row per report
     ClientDataSet* CDS_ROUMU_SAGAKU = nullptr;  // the twelve months of the fiscal year
-    void CDS_NIPPOBeforePost(ClientDataSet& ds);
     // The codes and names of item, part, project, work type and tax kind of the lines just loaded.
     void A_CALC_FIELD_SET(ClientDataSet& ds);
     bool NIPPO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg);

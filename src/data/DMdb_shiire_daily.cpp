@@ -1,13 +1,10 @@
-// Daily reports: the posting checks and the save of one report's lines, the report list, and the
+// Daily reports: the save of one report's lines, the report list, and the
 // labour-cost difference table of the fiscal year.
 #include "DMdb_shiire.h"
 
 #include "SlipRules.h"
 #include "WhereClause.h"
 
-#include <data/DMdb_lookup.h>
-#include <data/UiHooks.h>
-#include <data/ValidationError.h>
 #include <dataset/SaveBatch.h>
 #include <dataset/DataSetError.h>
 #include <dataset/DisplaySuspender.h>
@@ -20,18 +17,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QString periodText(const QDate& s, const QDate& e)
-{
-    return u"%1 ～ %2"_s.arg(s.toString(u"yyyy/MM/dd"_s), e.toString(u"yyyy/MM/dd"_s));
-}
-
 const QString kLabourAccount = u"430"_s;
 
 }  // namespace
 
 void TDM_db_shiire::createDailyDataSets()
 {
-    CDS_NIPPO->beforePost.add([this](ClientDataSet& d) { CDS_NIPPOBeforePost(d); });
     CDS_NIPPO->addField(FieldDef::aggregate(u"SUM_SU"_s, u"SUM(SU)"_s)).setDisplayFormat(u",0.00##"_s);
     CDS_NIPPO->addField(FieldDef::aggregate(u"SUM_NINKU"_s, u"SUM(NINKU)"_s)).setDisplayFormat(u",0.0"_s);
     CDS_NIPPO->afterOpen.add([](ClientDataSet& ds) {
@@ -92,58 +83,6 @@ void TDM_db_shiire::createDailyDataSets()
 
 // ------------------------------------------------------------------------------------------------
 // One report's lines
-
-void TDM_db_shiire::CDS_NIPPOBeforePost(ClientDataSet& ds)
-{
-    if (calcFieldFlg_)
-        return;
-    auto text = [&ds](const QString& n) { return ds.fieldByName(n).asString(); };
-    if (!calcStop_ && text(u"SYOKEI_FLG"_s).isEmpty()) {
-        const QDate day = ds.fieldByName(u"NOHIN_DATE"_s).asDate();
-        if (!day.isValid())
-            throw ValidationError(u"作業日を指定してください。"_s, u"NOHIN_DATE"_s);
-        if (text(u"SAIMOKU_NAME"_s).isEmpty())
-            throw ValidationError(u"摘要を指定してください。"_s, u"SAIMOKU_CD"_s);
-        if (text(u"KOJI_NAME_S"_s).isEmpty())
-            throw ValidationError(u"工事を指定してください。"_s, u"KOJI_ID"_s);
-        const QString kojiId = text(u"KOJI_ID"_s);
-        if (kojiId == slip::KojiStock)
-            throw ValidationError(u"「在庫」は指定できません。"_s, u"KOJI_ID"_s);
-        if (text(u"KAMOKU_ID"_s) == u"410")
-            throw ValidationError(u"「材料費」の摘要は指定できません。"_s, u"SAIMOKU_CD"_s);
-        if (day < inputS_ || day > inputE_)
-            throw ValidationError(u"作業日が入力対象期間外です。訂正するか伝票を起票し直して下さい。\r\n\r\n入力対象期間：　"_s +
-                                      periodText(inputS_, inputE_),
-                                  u"NOHIN_DATE"_s);
-        const QDate syukei = slip::monthEnd(day);
-        ds.fieldByName(u"SYUKEI_DATE"_s).setValue(syukei);
-        confirmProjectTerm(kojiId, syukei, u"日報"_s);
-    }
-    if (text(u"DENPYO_ID"_s).isEmpty())
-        ds.fieldByName(u"DENPYO_ID"_s).setValue(NEW_DENPYO_ID());
-    ds.fieldByName(u"DENPYO_GROUP_ID"_s).setValue(denpyoGroupId_);
-    ds.fieldByName(u"NIPPO_FLG"_s).setValue(u"1"_s);
-}
-
-void TDM_db_shiire::confirmProjectTerm(const QString& kojiId, const QDate& syukei, const QString& what)
-{
-    bool numeric = false;
-    const qlonglong kojiNo = kojiId.toLongLong(&numeric);
-    ClientDataSet* koji = DM_db_lookup ? DM_db_lookup->CDS_T_KOJI : nullptr;
-    if (!numeric || kojiNo <= 2 || !koji || !koji->isActive())
-        return;
-    const QVariantList row = koji->lookup(u"KOJI_ID"_s, {kojiId}, u"KOKI_S;KANSEI;KOKI_E"_s).toList();
-    if (row.size() != 3)
-        return;
-    const QDate start = row.at(0).toDate();
-    const QDate end = row.at(2).toDate();
-    if (start.isValid() && syukei < QDate(start.year(), start.month(), 1) &&
-        !UiHooks::askYesNo(u"この工事の着工年月より前の"_s + what + u"です。このまま登録しますか？"_s))
-        Abort();
-    if (row.at(1).toString() == u"完成" && end.isValid() && syukei > slip::monthEnd(end) &&
-        !UiHooks::askYesNo(u"この工事の完成日より後の"_s + what + u"です。このまま登録しますか？"_s))
-        Abort();
-}
 
 bool TDM_db_shiire::NIPPO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg)
 {

@@ -255,7 +255,7 @@ public:
     // A line still held: outcome null or ''. Every reader of "未決済" asks this.
     static bool isHeld(const QVariant& tegataSumiFlg);
     static QString heldCondition(const QString& column);  // the same in SQL
-    // Which outcome dialog the line's kind takes: by kind id, never by name.
+    // Which outcome dialog the line's kind takes, by the kind's name (手形, でんさい, ファクタリング).
     enum class Instrument { None, Note, Densai, Factoring };
     static Instrument instrumentOf(const ReceivableRow& row);
     // The refusal of the outcome command for the row, empty when the dialog may open.

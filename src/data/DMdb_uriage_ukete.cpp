@@ -65,12 +65,13 @@ QString TDM_db_uriage::heldCondition(const QString& column)
 
 TDM_db_uriage::Instrument TDM_db_uriage::instrumentOf(const ReceivableRow& row)
 {
-    // By the kinds' ids, which the database starts with: a kind renamed in the master stays what it is.
-    if (row.nKubunId == kindNote())
+    // By the kind's name on the line: a kind named otherwise (renamed, or one of the user's own)
+    // takes no outcome dialog.
+    if (row.nKubun == u"手形")
         return Instrument::Note;
-    if (row.nKubunId == kindDensai())
+    if (row.nKubun == u"でんさい")
         return Instrument::Densai;
-    if (row.nKubunId == kindFactoring())
+    if (row.nKubun == u"ファクタリング")
         return Instrument::Factoring;
     return Instrument::None;
 }

@@ -208,22 +208,29 @@ void TDM_db_shiire::SAIMOKU_CDChange(Field& field)
     if (kindOf(ds) != LineKind::Daily)
         return;
 
-    // The worker's own rate for the item, else the worker's day rate; an empty rate is no rate.
+    // The worker's own rate for the item, an empty one too (the price is emptied); without a rate of
+    // the item the worker's day rate where there is one; else the item's price stays.
     sql::Query w(*conn_, u"SELECT JIKYU FROM T_GYOSYA_KAMOKU WHERE GYOSYA_ID = :GYOSYA_ID AND SAIMOKU_ID = :SAIMOKU_ID"_s);
     w.setParam(u"GYOSYA_ID"_s, gyosyaId_);
     w.setParam(u"SAIMOKU_ID"_s, item.value(u"SAIMOKU_ID"_s));
     w.open(conn_->transaction());
-    QVariant price = w.next() ? w.value(u"JIKYU"_s) : QVariant();
+    const bool itemRate = w.next();
+    const QVariant rate = itemRate ? w.value(u"JIKYU"_s) : QVariant();
     w.close();
-    if (!price.isValid()) {
-        sql::Query g(*conn_, u"SELECT NIPPO_TANKA1 FROM T_GYOSYA WHERE GYOSYA_ID = :GYOSYA_ID"_s);
-        g.setParam(u"GYOSYA_ID"_s, gyosyaId_);
-        g.open(conn_->transaction());
-        price = g.next() ? g.value(u"NIPPO_TANKA1"_s) : QVariant();
-        g.close();
+    if (itemRate) {
+        if (rate.isValid())
+            tanka.setValue(rate);
+        else
+            tanka.clear();
+        return;
     }
-    if (price.isValid())
-        tanka.setValue(price);
+    sql::Query g(*conn_, u"SELECT NIPPO_TANKA1 FROM T_GYOSYA WHERE GYOSYA_ID = :GYOSYA_ID"_s);
+    g.setParam(u"GYOSYA_ID"_s, gyosyaId_);
+    g.open(conn_->transaction());
+    const QVariant dayRate = g.next() ? g.value(u"NIPPO_TANKA1"_s) : QVariant();
+    g.close();
+    if (dayRate.isValid())
+        tanka.setValue(dayRate);
 }
 
 void TDM_db_shiire::HIN_CDChange(Field& field)

@@ -152,21 +152,21 @@ PickerDialog::Declaration CodeNameMaster::pickerDeclaration() const
         GridColumn::centred(codeField, u"CodeNo"_s, 80),
         {.fieldName = nameField, .caption = word, .width = 150},
     };
-    s.fitField = nameField;
-    s.table = table;
-    s.searchColumns = {codeField, nameField};
-    s.orderBy = codeField;
-    s.search = PickerDialog::Search::Timer;
-    s.upperCaseSearch = true;
-    s.searchFocusColour = likeMaster;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.recordCommands = likeMaster ? PickerDialog::RecordCommands::GridFocusedStrict : PickerDialog::RecordCommands::GridFocused;
+    s.layout.fit = nameField;
+    s.query.table = table;
+    s.query.searchColumns = {codeField, nameField};
+    s.query.orderBy = codeField;
+    s.search.mode = PickerDialog::Search::Timer;
+    s.search.upperCase = true;
+    s.search.focusColour = likeMaster;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.commands.when = likeMaster ? PickerDialog::RecordCommands::GridFocusedStrict : PickerDialog::RecordCommands::GridFocused;
     recordHints(s, word);
-    s.rightsCommand = rightsCommand;
-    s.deleteRight = deleteRight;
-    s.alreadyOpenNew = alreadyOpenNew;
-    s.alreadyOpenChange = alreadyOpenChange;
-    s.minimumSize = QSize(262, 100);
+    s.commands.rights = rightsCommand;
+    s.commands.deleteRight = deleteRight;
+    s.commands.alreadyOpenNew = alreadyOpenNew;
+    s.commands.alreadyOpenChange = alreadyOpenChange;
+    s.layout.minimumSize = QSize(262, 100);
     return s;
 }
 
@@ -216,7 +216,7 @@ CodeNameList::CodeNameList(QWidget* parent, const CodeNameMaster& master,
     : PickerDialog(parent,
                    [&] {
                        PickerDialog::Declaration s = master.pickerDeclaration();
-                       s.editDialogExists = std::move(exists);
+                       s.commands.editDialogExists = std::move(exists);
                        return s;
                    }()),
       master_(master)

@@ -29,19 +29,19 @@ PickerDialog::Declaration declareFbikou_list()
     s.dataset = DM_db_list->CDS_BIKOU_LIST;
     s.keyField = u"BIKOU_ID"_s;
     s.columns = {{.fieldName = u"BIKOU_NAME"_s, .caption = u"備考"_s, .width = 270}};
-    s.fitField = u"BIKOU_NAME"_s;
-    s.search = PickerDialog::Search::Direct;
-    s.upperCaseSearch = false;
-    s.searchHint = u"検索文字列入力してリストを絞り込みます。"_s;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.recordCommands = PickerDialog::RecordCommands::GridFocused;
+    s.layout.fit = u"BIKOU_NAME"_s;
+    s.search.mode = PickerDialog::Search::Direct;
+    s.search.upperCase = false;
+    s.search.hint = u"検索文字列入力してリストを絞り込みます。"_s;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.commands.when = PickerDialog::RecordCommands::GridFocused;
     recordHints(s, u"備考"_s);
     // No rights test: phrases are kept by whoever enters slips.
-    s.alreadyOpenNew = u"すでに備考登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = [] { return F_bikou_sub != nullptr; };
-    s.size = QSize(303, 460);
-    s.minimumSize = QSize(303, 100);
+    s.commands.alreadyOpenNew = u"すでに備考登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = [] { return F_bikou_sub != nullptr; };
+    s.layout.size = QSize(303, 460);
+    s.layout.minimumSize = QSize(303, 100);
     return s;
 }
 

@@ -34,26 +34,26 @@ PickerDialog::Declaration declareFcust_list()
         {.fieldName = u"CUST_CD"_s, .caption = u"CodeNo"_s, .titleAlignment = Qt::AlignHCenter, .width = 80, .alignment = Qt::AlignHCenter},
         {.fieldName = u"CUST_NAME_S"_s, .caption = u"顧客名"_s, .width = 220},
     };
-    s.fitField = u"CUST_NAME_S"_s;
-    s.table = m.table;
-    s.searchColumns = {u"CUST_CD"_s, u"CUST_NAME_S"_s, u"CUST_NAME_KANA"_s};
-    s.orderBy = u"CUST_CD"_s;
-    s.kanaColumn = u"CUST_NAME_KANA"_s;
-    s.kanaTabWidth = 25;
-    s.search = PickerDialog::Search::Timer;
-    s.upperCaseSearch = true;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.sortFields = {{u"CUST_NAME_S"_s, u"CUST_NAME_KANA"_s}};
-    s.recordCommands = PickerDialog::RecordCommands::GridFocusedStrict;
+    s.layout.fit = u"CUST_NAME_S"_s;
+    s.query.table = m.table;
+    s.query.searchColumns = {u"CUST_CD"_s, u"CUST_NAME_S"_s, u"CUST_NAME_KANA"_s};
+    s.query.orderBy = u"CUST_CD"_s;
+    s.query.kanaColumn = u"CUST_NAME_KANA"_s;
+    s.layout.kanaTabWidth = 25;
+    s.search.mode = PickerDialog::Search::Timer;
+    s.search.upperCase = true;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.sort.fields = {{u"CUST_NAME_S"_s, u"CUST_NAME_KANA"_s}};
+    s.commands.when = PickerDialog::RecordCommands::GridFocusedStrict;
     recordHints(s, m.noun);
-    s.rightsCommand = m.rightsCommand;
-    s.deleteRight = PickerDialog::DeleteRight::First;
-    s.alreadyOpenNew = m.alreadyOpen();
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = m.editDialogOpen;
-    s.alreadyOpenFirst = true;
-    s.size = QSize(330, 400);
-    s.minimumSize = QSize(330, 100);
+    s.commands.rights = m.rightsCommand;
+    s.commands.deleteRight = PickerDialog::DeleteRight::First;
+    s.commands.alreadyOpenNew = m.alreadyOpen();
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = m.editDialogOpen;
+    s.commands.alreadyOpenFirst = true;
+    s.layout.size = QSize(330, 400);
+    s.layout.minimumSize = QSize(330, 100);
     return s;
 }
 

@@ -39,17 +39,17 @@ PickerDialog::Declaration declareFgyosya_list()
         {.fieldName = u"GYOSYA_CD"_s, .caption = u"CodeNo"_s, .titleAlignment = Qt::AlignHCenter, .width = 80, .alignment = Qt::AlignHCenter},
         {.fieldName = u"GYOSYA_NAME_S"_s, .caption = u"仕入先名"_s, .width = 215},
     };
-    s.fitField = u"GYOSYA_NAME_S"_s;
-    s.kanaColumn = u"GYOSYA_NAME_KANA"_s;
-    s.kanaTabWidth = 25;
-    s.search = PickerDialog::Search::Timer;
-    s.upperCaseSearch = true;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.sortFields = {{u"GYOSYA_NAME_S"_s, u"GYOSYA_NAME_KANA"_s}};
-    s.recordCommands = PickerDialog::RecordCommands::GridFocusedStrict;
+    s.layout.fit = u"GYOSYA_NAME_S"_s;
+    s.query.kanaColumn = u"GYOSYA_NAME_KANA"_s;
+    s.layout.kanaTabWidth = 25;
+    s.search.mode = PickerDialog::Search::Timer;
+    s.search.upperCase = true;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.sort.fields = {{u"GYOSYA_NAME_S"_s, u"GYOSYA_NAME_KANA"_s}};
+    s.commands.when = PickerDialog::RecordCommands::GridFocusedStrict;
     recordHints(s, u"仕入先・社員"_s);
-    s.size = QSize(330, 400);
-    s.minimumSize = QSize(330, 100);
+    s.layout.size = QSize(330, 400);
+    s.layout.minimumSize = QSize(330, 100);
     return s;
 }
 

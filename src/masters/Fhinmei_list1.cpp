@@ -36,31 +36,31 @@ PickerDialog::Declaration declareFhinmei_list1(const QString& saimokuId)
         {.fieldName = u"HIN_NAME"_s, .caption = u"部材"_s, .width = 160},
         {.fieldName = u"SAIMOKU_NAME"_s, .caption = u"摘要"_s, .width = 120},
     };
-    s.fitField = u"HIN_NAME"_s;
-    s.select = u"SELECT T_HINMEI.HIN_ID, T_HINMEI.HIN_CD, T_HINMEI.HIN_NAME, T_HINMEI.SAIMOKU_ID, "
+    s.layout.fit = u"HIN_NAME"_s;
+    s.query.select = u"SELECT T_HINMEI.HIN_ID, T_HINMEI.HIN_CD, T_HINMEI.HIN_NAME, T_HINMEI.SAIMOKU_ID, "
                "T_HINMEI.HIN_BIKOU, T_HINMEI.KASAN_JYURYO, T_HINMEI.TANJYU_M, T_HINMEI.TANJYU_M2, "
                "T_HINMEI.TANJYU_PCS, T_HINMEI.TANJYU_TANI, T_HINMEI.SHIKI_ID, T_HINMEI.VAL1, T_HINMEI.VAL2, "
                "T_HINMEI.VAL3, T_HINMEI.VAL4, T_HINMEI.VAL5, T_HINMEI.VAL6, T_HINMEI.VAL7, T_HINMEI.VAL8, "
                "T_SAIMOKU.SAIMOKU_CD, T_SAIMOKU.SAIMOKU_NAME FROM T_HINMEI, T_SAIMOKU "
                "WHERE T_HINMEI.SAIMOKU_ID = T_SAIMOKU.SAIMOKU_ID "_s;
-    s.searchColumns = {u"T_HINMEI.HIN_CD"_s};
-    s.prefixSearch = true;
-    s.orderBy = u"T_SAIMOKU.SAIMOKU_CD, T_HINMEI.HIN_CD"_s;
-    s.countStatement = u"SELECT COUNT(*) AS SU FROM T_HINMEI, T_SAIMOKU WHERE T_HINMEI.SAIMOKU_ID = T_SAIMOKU.SAIMOKU_ID "_s;
-    s.search = PickerDialog::Search::Direct;
+    s.query.searchColumns = {u"T_HINMEI.HIN_CD"_s};
+    s.query.prefix = true;
+    s.query.orderBy = u"T_SAIMOKU.SAIMOKU_CD, T_HINMEI.HIN_CD"_s;
+    s.query.countStatement = u"SELECT COUNT(*) AS SU FROM T_HINMEI, T_SAIMOKU WHERE T_HINMEI.SAIMOKU_ID = T_SAIMOKU.SAIMOKU_ID "_s;
+    s.search.mode = PickerDialog::Search::Direct;
     // The code field takes part codes: upper case, the input method closed.
-    s.searchName = u"E_HIN_ID"_s;
-    s.searchImeOpen = false;
-    s.recordCommands = PickerDialog::RecordCommands::GridFocusedStrict;
-    s.treePreset = u"SAIMOKU_CD"_s;
-    s.rightsCommand = u"A_M_HINMEI"_s;
-    s.editDialogExists = [] { return F_hinmei_sub != nullptr; };
-    s.side = [](QWidget* parent) { return new PartsTree(parent); };
-    s.buildTree = [](SideTree& tree, const QString& lineItem) { static_cast<PartsTree&>(tree).build(lineItem, false); };
-    s.treeMode = saimokuId;
-    s.size = QSize(640, 440);
-    s.minimumSize = QSize(500, 100);
-    s.toolWindow = true;
+    s.search.name = u"E_HIN_ID"_s;
+    s.search.imeOpen = false;
+    s.commands.when = PickerDialog::RecordCommands::GridFocusedStrict;
+    s.tree.preset = u"SAIMOKU_CD"_s;
+    s.commands.rights = u"A_M_HINMEI"_s;
+    s.commands.editDialogExists = [] { return F_hinmei_sub != nullptr; };
+    s.layout.side = [](QWidget* parent) { return new PartsTree(parent); };
+    s.tree.build = [](SideTree& tree, const QString& lineItem) { static_cast<PartsTree&>(tree).build(lineItem, false); };
+    s.tree.mode = saimokuId;
+    s.layout.size = QSize(640, 440);
+    s.layout.minimumSize = QSize(500, 100);
+    s.layout.toolWindow = true;
     return s;
 }
 

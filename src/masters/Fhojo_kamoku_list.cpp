@@ -37,24 +37,24 @@ PickerDialog::Declaration declareFhojo_kamoku_list()
          .alignment = Qt::AlignHCenter},
         {.fieldName = u"HOJO_KAMOKU_NAME"_s, .caption = u"補助科目"_s, .width = 150},
     };
-    s.fitField = u"HOJO_KAMOKU_NAME"_s;
-    s.select = u"SELECT * FROM T_HOJO_KAMOKU WHERE HOJO_KAMOKU_ID IS NOT NULL "_s;
-    s.searchColumns = {u"HOJO_KAMOKU_CD"_s, u"HOJO_KAMOKU_NAME"_s};
-    s.orderBy = u"KAMOKU_ID, HOJO_KAMOKU_CD"_s;
-    s.search = PickerDialog::Search::Timer;
-    s.upperCaseSearch = true;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.sortFields = {{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}};
-    s.recordCommands = PickerDialog::RecordCommands::GridFocusedStrict;
+    s.layout.fit = u"HOJO_KAMOKU_NAME"_s;
+    s.query.select = u"SELECT * FROM T_HOJO_KAMOKU WHERE HOJO_KAMOKU_ID IS NOT NULL "_s;
+    s.query.searchColumns = {u"HOJO_KAMOKU_CD"_s, u"HOJO_KAMOKU_NAME"_s};
+    s.query.orderBy = u"KAMOKU_ID, HOJO_KAMOKU_CD"_s;
+    s.search.mode = PickerDialog::Search::Timer;
+    s.search.upperCase = true;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.sort.fields = {{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}};
+    s.commands.when = PickerDialog::RecordCommands::GridFocusedStrict;
     recordHints(s, u"補助科目"_s);
-    s.rightsCommand = u"A_M_H_KAMOKU"_s;
-    s.deleteRight = PickerDialog::DeleteRight::First;
-    s.alreadyOpenNew = u"すでに補助科目登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = [] { return F_hojo_kamoku_sub != nullptr; };
-    s.locateNew = true;
-    s.size = QSize(340, 380);
-    s.minimumSize = QSize(322, 100);
+    s.commands.rights = u"A_M_H_KAMOKU"_s;
+    s.commands.deleteRight = PickerDialog::DeleteRight::First;
+    s.commands.alreadyOpenNew = u"すでに補助科目登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = [] { return F_hojo_kamoku_sub != nullptr; };
+    s.commands.locateNew = true;
+    s.layout.size = QSize(340, 380);
+    s.layout.minimumSize = QSize(322, 100);
     return s;
 }
 

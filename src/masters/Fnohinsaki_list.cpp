@@ -26,25 +26,25 @@ PickerDialog::Declaration declareFnohinsaki_list()
         GridColumn::centred(u"NOHINSAKI_CD"_s, u"CodeNo"_s, 80),
         {.fieldName = u"NOHINSAKI_NAME"_s, .caption = u"納品先名"_s, .width = 215},
     };
-    s.fitField = u"NOHINSAKI_NAME"_s;
-    s.table = u"T_NOHINSAKI"_s;
-    s.searchColumns = {u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s};
-    s.orderBy = u"NOHINSAKI_CD"_s;
-    s.kanaColumn = u"NOHINSAKI_NAME_KANA"_s;
-    s.kanaTabWidth = 19;
-    s.search = PickerDialog::Search::Timer;
-    s.upperCaseSearch = true;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.sortFields = {{u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s}};
-    s.recordCommands = PickerDialog::RecordCommands::GridFocused;
+    s.layout.fit = u"NOHINSAKI_NAME"_s;
+    s.query.table = u"T_NOHINSAKI"_s;
+    s.query.searchColumns = {u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s};
+    s.query.orderBy = u"NOHINSAKI_CD"_s;
+    s.query.kanaColumn = u"NOHINSAKI_NAME_KANA"_s;
+    s.layout.kanaTabWidth = 19;
+    s.search.mode = PickerDialog::Search::Timer;
+    s.search.upperCase = true;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.sort.fields = {{u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s}};
+    s.commands.when = PickerDialog::RecordCommands::GridFocused;
     recordHints(s, u"納品先"_s);
-    s.rightsCommand = u"A_M_NOHINSAKI"_s;
-    s.deleteRight = PickerDialog::DeleteRight::First;
-    s.alreadyOpenNew = u"すでに納品先登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = [] { return F_nohinsaki_sub != nullptr; };
-    s.size = QSize(330, 360);
-    s.minimumSize = QSize(330, 100);
+    s.commands.rights = u"A_M_NOHINSAKI"_s;
+    s.commands.deleteRight = PickerDialog::DeleteRight::First;
+    s.commands.alreadyOpenNew = u"すでに納品先登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = [] { return F_nohinsaki_sub != nullptr; };
+    s.layout.size = QSize(330, 360);
+    s.layout.minimumSize = QSize(330, 100);
     return s;
 }
 

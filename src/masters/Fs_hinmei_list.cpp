@@ -30,19 +30,19 @@ PickerDialog::Declaration declareFs_hinmei_list()
     s.keyField = u"S_HINMEI_ID"_s;
     s.columns = {{.fieldName = u"HINMEI"_s, .caption = u"品名"_s, .width = 260},
                  {.fieldName = u"TANI"_s, .caption = u"単位"_s, .width = 80}};
-    s.fitField = u"HINMEI"_s;
-    s.search = PickerDialog::Search::Direct;
-    s.upperCaseSearch = false;
-    s.searchHint = u"品名を入力してリストを絞り込みます。"_s;
-    s.clearHint = u"検索品名をクリアします。"_s;
-    s.sort = PickerDialog::TitleSort::FieldOnly;
-    s.recordCommands = PickerDialog::RecordCommands::GridFocused;
+    s.layout.fit = u"HINMEI"_s;
+    s.search.mode = PickerDialog::Search::Direct;
+    s.search.upperCase = false;
+    s.search.hint = u"品名を入力してリストを絞り込みます。"_s;
+    s.search.clearHint = u"検索品名をクリアします。"_s;
+    s.sort.rule = PickerDialog::TitleSort::FieldOnly;
+    s.commands.when = PickerDialog::RecordCommands::GridFocused;
     recordHints(s, u"品名"_s);
-    s.alreadyOpenNew = u"すでに品名登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = [] { return F_s_hinmei_sub != nullptr; };
-    s.size = QSize(450, 420);
-    s.minimumSize = QSize(423, 200);
+    s.commands.alreadyOpenNew = u"すでに品名登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = [] { return F_s_hinmei_sub != nullptr; };
+    s.layout.size = QSize(450, 420);
+    s.layout.minimumSize = QSize(423, 200);
     return s;
 }
 

@@ -36,27 +36,27 @@ PickerDialog::Declaration declareFsaimoku_list(const QString& caller, const std:
         {.fieldName = u"TAX_NAME"_s, .caption = u"消費税"_s, .titleAlignment = Qt::AlignHCenter, .width = 50,
          .alignment = Qt::AlignHCenter},
     };
-    s.fitField = u"HOJO_KAMOKU_NAME"_s;
-    s.select = saimoku::selectWithNames() + u"WHERE T_SAIMOKU.SAIMOKU_ID IS NOT NULL "_s;
-    s.searchColumns = {u"T_SAIMOKU.SAIMOKU_CD"_s, u"T_SAIMOKU.SAIMOKU_NAME"_s};
-    s.orderBy = u"T_SAIMOKU.KAMOKU_ID, T_HOJO_KAMOKU.HOJO_KAMOKU_CD, T_SAIMOKU.SAIMOKU_CD"_s;
-    s.countStatement = u"SELECT COUNT(*) AS SU FROM T_SAIMOKU WHERE T_SAIMOKU.SAIMOKU_ID IS NOT NULL "_s;
-    s.search = PickerDialog::Search::Timer;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    s.treePreset = u"HOJO_KAMOKU_ID"_s;
-    s.rightsCommand = u"A_M_SAIMOKU"_s;
-    s.deleteRight = PickerDialog::DeleteRight::First;
-    s.editDialogExists = [] { return F_saimoku_sub != nullptr; };
-    s.alreadyOpenFirst = true;
-    s.side = [](QWidget* parent) { return new AccountTree(parent); };
-    s.buildTree = [syainFlg](SideTree& tree, const QString& mode) {
+    s.layout.fit = u"HOJO_KAMOKU_NAME"_s;
+    s.query.select = saimoku::selectWithNames() + u"WHERE T_SAIMOKU.SAIMOKU_ID IS NOT NULL "_s;
+    s.query.searchColumns = {u"T_SAIMOKU.SAIMOKU_CD"_s, u"T_SAIMOKU.SAIMOKU_NAME"_s};
+    s.query.orderBy = u"T_SAIMOKU.KAMOKU_ID, T_HOJO_KAMOKU.HOJO_KAMOKU_CD, T_SAIMOKU.SAIMOKU_CD"_s;
+    s.query.countStatement = u"SELECT COUNT(*) AS SU FROM T_SAIMOKU WHERE T_SAIMOKU.SAIMOKU_ID IS NOT NULL "_s;
+    s.search.mode = PickerDialog::Search::Timer;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.commands.when = PickerDialog::RecordCommands::GridFocused;
+    s.tree.preset = u"HOJO_KAMOKU_ID"_s;
+    s.commands.rights = u"A_M_SAIMOKU"_s;
+    s.commands.deleteRight = PickerDialog::DeleteRight::First;
+    s.commands.editDialogExists = [] { return F_saimoku_sub != nullptr; };
+    s.commands.alreadyOpenFirst = true;
+    s.layout.side = [](QWidget* parent) { return new AccountTree(parent); };
+    s.tree.build = [syainFlg](SideTree& tree, const QString& mode) {
         static_cast<AccountTree&>(tree).build(
             [mode, flag = *syainFlg](const QString& name) { return CostAccounts::offered(mode, flag, name); }, false);
     };
-    s.treeMode = caller;
-    s.size = QSize(720, 460);
-    s.minimumSize = QSize(596, 100);
+    s.tree.mode = caller;
+    s.layout.size = QSize(720, 460);
+    s.layout.minimumSize = QSize(596, 100);
     return s;
 }
 

@@ -32,19 +32,19 @@ PickerDialog::Declaration declareFshiki_list()
         {.fieldName = u"TANJYU_TANI"_s, .caption = u"単位"_s, .titleAlignment = Qt::AlignHCenter, .width = 50,
          .alignment = Qt::AlignHCenter},
     };
-    s.fitField = u"SHIKI"_s;
-    s.table = u"T_SHIKI"_s;
-    s.orderBy = u"SHIKI_CD"_s;
-    s.search = PickerDialog::Search::Direct;
-    s.upperCaseSearch = true;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.recordCommands = PickerDialog::RecordCommands::RowsPresent;
+    s.layout.fit = u"SHIKI"_s;
+    s.query.table = u"T_SHIKI"_s;
+    s.query.orderBy = u"SHIKI_CD"_s;
+    s.search.mode = PickerDialog::Search::Direct;
+    s.search.upperCase = true;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.commands.when = PickerDialog::RecordCommands::RowsPresent;
     recordHints(s, u"計算式"_s);
-    s.alreadyOpenNew = u"すでに計算式登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = [] { return F_shiki_sub != nullptr; };
-    s.size = QSize(600, 360);
-    s.minimumSize = QSize(573, 100);
+    s.commands.alreadyOpenNew = u"すでに計算式登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = [] { return F_shiki_sub != nullptr; };
+    s.layout.size = QSize(600, 360);
+    s.layout.minimumSize = QSize(573, 100);
     return s;
 }
 

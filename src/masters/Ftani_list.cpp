@@ -25,16 +25,16 @@ PickerDialog::Declaration declareFtani_list()
     s.keyField = u"TANI"_s;
     s.codeField = u"TANI"_s;
     s.columns = {{.fieldName = u"TANI"_s, .caption = u"単位"_s, .width = 180}};
-    s.fitField = u"TANI"_s;
-    s.search = PickerDialog::Search::None;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.recordCommands = PickerDialog::RecordCommands::RowsPresent;
+    s.layout.fit = u"TANI"_s;
+    s.search.mode = PickerDialog::Search::None;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.commands.when = PickerDialog::RecordCommands::RowsPresent;
     recordHints(s, u"単位"_s);
-    s.alreadyOpenNew = u"すでに単位登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = [] { return F_tani_sub != nullptr; };
-    s.size = QSize(230, 341);
-    s.minimumSize = QSize(212, 100);
+    s.commands.alreadyOpenNew = u"すでに単位登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = [] { return F_tani_sub != nullptr; };
+    s.layout.size = QSize(230, 341);
+    s.layout.minimumSize = QSize(212, 100);
     return s;
 }
 

@@ -33,25 +33,25 @@ PickerDialog::Declaration declareFzaishitsu_list()
          .alignment = Qt::AlignHCenter},
         {.fieldName = u"ZAI_NAME"_s, .caption = u"材質名"_s, .width = 200},
     };
-    s.fitField = u"ZAI_NAME"_s;
-    s.table = u"T_ZAISHITSU"_s;
-    s.orderBy = u"ZAI_CD"_s;
-    s.search = PickerDialog::Search::Direct;
-    s.upperCaseSearch = true;
-    s.searchFocusColour = false;
-    s.searchImeOpen = false;  // grade codes
-    s.imeCommand = false;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    s.insertHint = u"材質を新規登録します。"_s;
-    s.loadHint = u"選択している材質を編集します。"_s;
-    s.rightsCommand = u"A_M_ZAISHITSU"_s;
-    s.alreadyOpenNew = u"すでに材質登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = [] { return F_zaishitsu_sub != nullptr; };
-    s.alreadyOpenFirst = true;
-    s.size = QSize(314, 341);
-    s.minimumSize = QSize(262, 100);
+    s.layout.fit = u"ZAI_NAME"_s;
+    s.query.table = u"T_ZAISHITSU"_s;
+    s.query.orderBy = u"ZAI_CD"_s;
+    s.search.mode = PickerDialog::Search::Direct;
+    s.search.upperCase = true;
+    s.search.focusColour = false;
+    s.search.imeOpen = false;  // grade codes
+    s.commands.ime = false;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.commands.when = PickerDialog::RecordCommands::GridFocused;
+    s.hints.insert = u"材質を新規登録します。"_s;
+    s.hints.edit = u"選択している材質を編集します。"_s;
+    s.commands.rights = u"A_M_ZAISHITSU"_s;
+    s.commands.alreadyOpenNew = u"すでに材質登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = [] { return F_zaishitsu_sub != nullptr; };
+    s.commands.alreadyOpenFirst = true;
+    s.layout.size = QSize(314, 341);
+    s.layout.minimumSize = QSize(262, 100);
     return s;
 }
 

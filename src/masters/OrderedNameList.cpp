@@ -30,19 +30,19 @@ PickerDialog::Declaration declareList(const OrderedNames& n, std::function<bool(
     s.keyField = n.field;
     s.codeField = n.field;
     s.columns = {{.fieldName = n.field, .caption = n.noun, .width = 270}};
-    s.fitField = n.field;
-    s.searchColumns = {n.field};
-    s.search = PickerDialog::Search::Filter;
-    s.upperCaseSearch = false;
-    s.searchHint = u"検索文字列入力してリストを絞り込みます。"_s;
-    s.sort = PickerDialog::TitleSort::None;
-    s.recordCommands = PickerDialog::RecordCommands::GridFocused;
+    s.layout.fit = n.field;
+    s.query.searchColumns = {n.field};
+    s.search.mode = PickerDialog::Search::Filter;
+    s.search.upperCase = false;
+    s.search.hint = u"検索文字列入力してリストを絞り込みます。"_s;
+    s.sort.rule = PickerDialog::TitleSort::None;
+    s.commands.when = PickerDialog::RecordCommands::GridFocused;
     recordHints(s, n.noun);
-    s.alreadyOpenNew = u"すでに登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = std::move(dialogOpen);
-    s.size = n.listSize;
-    s.minimumSize = QSize(262, 100);
+    s.commands.alreadyOpenNew = u"すでに登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = std::move(dialogOpen);
+    s.layout.size = n.listSize;
+    s.layout.minimumSize = QSize(262, 100);
     return s;
 }
 

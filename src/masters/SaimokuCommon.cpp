@@ -26,14 +26,13 @@ QString selectWithNames()
 
 void declareTreePicker(PickerDialog::Declaration& s, const QString& noun)
 {
-    s.packets = true;
-    s.upperCaseSearch = true;
+    s.search.upperCase = true;
     recordHints(s, noun);
-    s.copyHint = u"選択している"_s + noun + u"をコピーし新規登録します。"_s;
-    s.locateNew = true;
-    s.alreadyOpenNew = u"すでに"_s + noun + u"登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.sideWidth = 180;
+    s.commands.copy = u"選択している"_s + noun + u"をコピーし新規登録します。"_s;
+    s.commands.locateNew = true;
+    s.commands.alreadyOpenNew = u"すでに"_s + noun + u"登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.layout.sideWidth = 180;
 }
 
 void lookUpAccountNames(ClientDataSet* ds, bool allocation)

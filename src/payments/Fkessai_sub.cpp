@@ -70,7 +70,8 @@ TF_kessai_sub::TF_kessai_sub(QWidget* parent)
     : LineEntryDialog(parent,
                       {.form = u"F_kessai_sub"_s, .caption = u"支払伝票"_s, .dataset = DM_db_shiire->CDS_KES_SYU,
                        .keyField = u"KES_GROUP_ID"_s, .key = Key::Reserved,
-                       .alsoOpened = {DM_db_shiire->CDS_KES_MIDASHI, DM_db_shiire->CDS_KES_NEBIKI}, .settingsGroup = u"Fkessai_sub"_s},
+                       .alsoOpened = {DM_db_shiire->CDS_KES_MIDASHI, DM_db_shiire->CDS_KES_NEBIKI}, .settingsGroup = u"Fkessai_sub"_s,
+                       .imeKey = QKeySequence(u"Ctrl+F1"_s)},
                       paymentLines(this))
 {
     setObjectName(u"F_kessai_sub"_s);

@@ -7,6 +7,7 @@
 #include <data/DMdb_shiire.h>
 #include <data/PaymentLists.h>
 
+#include <QAction>
 #include <QLineEdit>
 #include <QSettings>
 
@@ -37,12 +38,12 @@ ListWindow::Declaration declareFshite(TF_shite* self)
                  ReportWindow::column(u"KESSAI_KOMI"_s, u"金額"_s, 80, Qt::AlignRight),
                  ReportWindow::column(u"BIKOU"_s, u"備考"_s, 500)};
     d.layout.fit = u"BIKOU"_s;
-    d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text;
+    // No command opens a slip; a row's double click opens its payment slip all the same.
+    d.actions = ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text;
     d.conditions = [self] { return new TF_shite_sql(self); };
     d.refresh.mode = ListWindow::Refresh::Dataset;
     d.refresh.loadOnce = false;
     d.hints.status = u"行ダブルクリックで編集"_s;
-    d.hints.edit = u"選択している支払伝票を編集します。"_s;
     d.hints.conditions = u"債務管理表を作成します。"_s;
     d.print.hint = u"印刷します。"_s;
     // A run that found nothing prints its page with the total alone, and exports its headings.
@@ -56,6 +57,9 @@ ListWindow::Declaration declareFshite(TF_shite* self)
 TF_shite::TF_shite(QWidget* parent) : ReportWindow(parent, declareFshite(this))
 {
     PaymentListSlips::paintNegatives(*this);
+    // The row's gesture, held apart from the window's commands: none of them opens a slip.
+    connect(&slipGesture_, &QAction::triggered, this, [this] { guard([this] { openSlip(); }); });
+    setRowCommand(&slipGesture_);
     CommandCheck();
 }
 
@@ -83,7 +87,7 @@ void TF_shite::afterCommandCheck()
     RxDBGrid1->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
-void TF_shite::A_LOADExecute()
+void TF_shite::openSlip()
 {
     ClientDataSet& ds = list();
     if (!ds.isActive() || ds.isEmpty())

@@ -6,6 +6,8 @@
 #include <platform/GlobalInstance.h>
 #include <controls/ReportWindow.h>
 
+#include <QAction>
+
 class TF_shite;
 class TF_shite_sql;
 extern TF_shite* F_shite;
@@ -18,7 +20,8 @@ public:
 
     TF_shite_sql* conditions() const;
     void SHITE_EXECSQL();
-    void A_LOADExecute() override;
+    // The double click's (or Enter's) run on a row: its payment slip; no command of the window opens one.
+    void openSlip();
 
 protected:
     void runConditions() override { SHITE_EXECSQL(); }
@@ -26,5 +29,6 @@ protected:
     PrintRequest printRequest() override;
 
 private:
+    QAction slipGesture_;
     GlobalInstance<TF_shite> global_{F_shite, this};
 };

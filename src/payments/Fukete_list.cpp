@@ -43,15 +43,15 @@ PickerDialog::Declaration declarationOf(bool densai)
                  col(u"TEGATA_NO"_s, densai ? u"記録番号"_s : u"手形No"_s, densai ? 180 : 80, Qt::AlignHCenter),
                  col(u"TEGATA_KIJITSU"_s, u"期日"_s, 80, Qt::AlignHCenter),
                  col(u"NYUKIN_KOMI"_s, u"金額"_s, 90, Qt::AlignRight | Qt::AlignVCenter)};
-    d.fitField = u"CUST_NAME_S"_s;
-    d.search = PickerDialog::Search::Timer;
-    d.clearHint = u"検索入金番号をクリアします。"_s;
-    d.sort = PickerDialog::TitleSort::FieldOnly;
-    d.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    d.insertHint = u"入金伝票を新規登録します。"_s;
-    d.loadHint = u"選択している入金伝票を編集します。"_s;
-    d.size = QSize(densai ? 577 : 477, 400);
-    d.minimumSize = QSize(densai ? 593 : 493, 100);
+    d.layout.fit = u"CUST_NAME_S"_s;
+    d.search.mode = PickerDialog::Search::Timer;
+    d.search.clearHint = u"検索入金番号をクリアします。"_s;
+    d.sort.rule = PickerDialog::TitleSort::FieldOnly;
+    d.commands.when = PickerDialog::RecordCommands::GridFocused;
+    d.hints.insert = u"入金伝票を新規登録します。"_s;
+    d.hints.edit = u"選択している入金伝票を編集します。"_s;
+    d.layout.size = QSize(densai ? 577 : 477, 400);
+    d.layout.minimumSize = QSize(densai ? 593 : 493, 100);
     return d;
 }
 

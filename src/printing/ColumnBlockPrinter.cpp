@@ -5,7 +5,6 @@
 #include "ValueFormat.h"
 #include "xlsx/TXlsReport.h"
 
-#include <controls/MessageBox.h>
 #include <data/Rounding.h>
 
 #include <cmath>
@@ -82,12 +81,6 @@ ColumnBlockPrinter::Block ColumnBlockPrinter::block(int index, int columnCount) 
     b.first = firstColumn + index * layout.slotsPerBlock;
     b.filled = std::clamp(columnCount - b.first, 0, layout.slotsPerBlock);
     return b;
-}
-
-const QString& ColumnBlockPrinter::noDataMessage()
-{
-    static const QString t = u"印刷データがありません。"_s;
-    return t;
 }
 
 namespace {
@@ -229,10 +222,7 @@ void ColumnBlockPrinter::fill(PrintHost& host, const Source& source) const
 
 bool ColumnBlockPrinter::print(PrintHost& host) const
 {
-    if (blockCount(int(host.request().PRINT_GRID.size())) <= 0) {
-        Msg::info(noDataMessage(), host.caller());
-        return false;
-    }
+    // A grid without a value column has no block: the preview opens on no page.
     return host.run([&] { fill(host); });
 }
 

@@ -138,10 +138,9 @@ struct ColumnBlockPrinter {
     // every block. Writes no page when there is no block.
     void fill(PrintHost& host, const Source& source) const;
     void fill(PrintHost& host) const;
-    // The whole command over the host's request: no block → "印刷データがありません。" and no preview;
-    // else run(fill). True when the preview was shown.
+    // The whole command over the host's request: run(fill), the preview without a page when there
+    // is no block. True when the preview was shown.
     bool print(PrintHost& host) const;
-    static const QString& noDataMessage();
 
     // Total-row tests.
     static TotalTest lastRow();

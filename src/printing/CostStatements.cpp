@@ -77,7 +77,7 @@ bool costStatementPrint(PrintHost& host, const CostStatementKind& kind)
     const PrintRequest& r = host.request();
     const CostStatementPrinter p = costStatementPrinter(r, kind);
     if (p.blockCount(int(r.PRINT_GRID.size())) <= 0)
-        return p.print(host);  // says there is nothing to print
+        return p.print(host);  // no column to print: the preview opens on no page
     return host.run([&] {
         costStatementFieldsPresent(r, kind);
         p.fill(host);

@@ -85,12 +85,10 @@ void TF_ap_syukei::A_KOJI_DAITYOExecute()
 {
     shown_ = run([this] {
         const QStringList chosen = chosenSheets(SETTINGS, DAITYO_SHEET);
+        // Nothing chosen, or nothing the chosen sheets could print: the preview shows no page.
         for (const DaityoSheet& s : daityoSheets())
             if (chosen.contains(s.name))
                 (this->*s.action)();
-        // Nothing chosen, or nothing the chosen sheets could print: said, not an empty preview.
-        if (report().pageCount() == 0)
-            throw NoPages{};
     });
 }
 

@@ -67,7 +67,7 @@ ListWindow::Declaration declareFkoji()
         {.fieldName = u"CUST_NAME_S"_s, .caption = u"顧客名"_s, .width = 120},
         {.fieldName = u"JYUTYU_KUBUN"_s, .caption = u"受注区分"_s, .titleAlignment = centred, .width = 60, .alignment = centred},
         {.fieldName = u"KOJI_KUBUN_NAME2"_s, .caption = u"種類"_s, .titleAlignment = centred, .width = 30, .alignment = centred},
-        {.fieldName = u"TYUMONSYA_KUBUN_NAME"_s, .caption = u"注文者区分"_s, .titleAlignment = centred, .width = 100, .alignment = centred},
+        {.fieldName = u"TYUMONSYA_KUBUN_NAME"_s, .caption = u"注文者区分"_s, .titleAlignment = centred, .width = 75, .alignment = centred},
         {.fieldName = u"KANSEI"_s, .caption = u"進捗"_s, .titleAlignment = centred, .width = 50, .alignment = centred},
         {.fieldName = u"KOKI_S"_s, .caption = u"着工日"_s, .titleAlignment = centred, .width = 80, .alignment = centred},
         {.fieldName = u"KOKI_E"_s, .caption = u"完成日"_s, .titleAlignment = centred, .width = 80, .alignment = centred},

@@ -68,28 +68,28 @@ PickerDialog::Declaration declareFkoji_list()
         {.fieldName = u"CUST_NAME_S"_s, .caption = u"顧客名"_s, .width = 120},
         {.fieldName = u"KANSEI"_s, .caption = u"進捗"_s, .titleAlignment = centred, .width = 40, .alignment = centred},
         {.fieldName = u"KOKI_S"_s, .caption = u"着工日"_s, .titleAlignment = centred, .width = 80, .alignment = centred},
-        {.fieldName = u"KOKI_E"_s, .caption = u"完成（予定）日"_s, .titleAlignment = centred, .width = 100, .alignment = centred},
+        {.fieldName = u"KOKI_E"_s, .caption = u"完成（予定）日"_s, .titleAlignment = centred, .width = 80, .alignment = centred},
     };
-    s.fitField = u"CUST_NAME_S"_s;
-    s.search = PickerDialog::Search::Timer;
-    s.upperCaseSearch = false;
-    s.searchHint = u"文字列を入力してリストを絞り込みます。"_s;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.sortFields = {{u"KOJI_NAME_S"_s, u"KOJI_NAME_KANA"_s}};
-    s.recordCommands = PickerDialog::RecordCommands::GridFocusedStrict;
-    s.kanaTabWidth = 25;
-    s.insertHint = u"工事を新規登録します。"_s;
-    s.loadHint = u"選択している工事を編集します。"_s;
-    s.deleteHint = u"選択している工事を削除します。"_s;
-    s.rightsCommand = kRightsCommand;
-    s.deleteRight = PickerDialog::DeleteRight::First;
-    s.alreadyOpenNew = u"すでに工事登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = [] { return F_koji_sub != nullptr; };
-    s.side = [](QWidget* parent) { return new KojiFolderTree(parent, true); };
-    s.sideWidth = storedTreeWidth_Fkoji_list();
-    s.size = QSize(820, 480);
-    s.minimumSize = QSize(770, 100);
+    s.layout.fit = u"CUST_NAME_S"_s;
+    s.search.mode = PickerDialog::Search::Timer;
+    s.search.upperCase = false;
+    s.search.hint = u"文字列を入力してリストを絞り込みます。"_s;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.sort.fields = {{u"KOJI_NAME_S"_s, u"KOJI_NAME_KANA"_s}};
+    s.commands.when = PickerDialog::RecordCommands::GridFocusedStrict;
+    s.layout.kanaTabWidth = 25;
+    s.hints.insert = u"工事を新規登録します。"_s;
+    s.hints.edit = u"選択している工事を編集します。"_s;
+    s.hints.remove = u"選択している工事を削除します。"_s;
+    s.commands.rights = kRightsCommand;
+    s.commands.deleteRight = PickerDialog::DeleteRight::First;
+    s.commands.alreadyOpenNew = u"すでに工事登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = [] { return F_koji_sub != nullptr; };
+    s.layout.side = [](QWidget* parent) { return new KojiFolderTree(parent, true); };
+    s.layout.sideWidth = storedTreeWidth_Fkoji_list();
+    s.layout.size = QSize(820, 480);
+    s.layout.minimumSize = QSize(770, 100);
     return s;
 }
 

@@ -34,19 +34,19 @@ PickerDialog::Declaration declareFkosyu_list()
         {.fieldName = u"KOJI_NAME_S"_s, .caption = u"工事名"_s, .titleAlignment = Qt::AlignHCenter, .width = 150},
         {.fieldName = u"KOSYU_NAME"_s, .caption = u"工種"_s, .titleAlignment = Qt::AlignHCenter, .width = 150},
     };
-    s.fitField = u"KOSYU_NAME"_s;
-    s.search = PickerDialog::Search::Timer;
-    s.upperCaseSearch = true;
-    s.sort = PickerDialog::TitleSort::FieldThenKey;
-    s.recordCommands = PickerDialog::RecordCommands::GridFocused;
+    s.layout.fit = u"KOSYU_NAME"_s;
+    s.search.mode = PickerDialog::Search::Timer;
+    s.search.upperCase = true;
+    s.sort.rule = PickerDialog::TitleSort::FieldThenKey;
+    s.commands.when = PickerDialog::RecordCommands::GridFocused;
     recordHints(s, u"工種"_s);
-    s.rightsCommand = u"A_M_KOJI"_s;
-    s.deleteRight = PickerDialog::DeleteRight::First;
-    s.alreadyOpenNew = u"すでに工種登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = [] { return F_kosyu_sub != nullptr; };
-    s.size = QSize(420, 360);
-    s.minimumSize = QSize(393, 100);
+    s.commands.rights = u"A_M_KOJI"_s;
+    s.commands.deleteRight = PickerDialog::DeleteRight::First;
+    s.commands.alreadyOpenNew = u"すでに工種登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = [] { return F_kosyu_sub != nullptr; };
+    s.layout.size = QSize(420, 360);
+    s.layout.minimumSize = QSize(393, 100);
     return s;
 }
 

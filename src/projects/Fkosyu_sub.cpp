@@ -53,6 +53,7 @@ EditDialog::Declaration declareFkosyu_sub()
     s.alsoOpened = {DM_db_m->CDS_KOSYU_YOSAN};
     s.fieldWidth = 340;
     s.escape = EditDialog::Escape::Close;
+    s.imeKey = QKeySequence(u"Ctrl+F1"_s);
     return s;
 }
 
@@ -130,7 +131,6 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
                     [] { return 0; });
     aid(DBE_KOSYU_NAME, [this] { A_KOSYU_NAME_LISTExecute(); });
     aid(DBE_K_ID, [this] { A_UKEOI_LISTExecute(); });
-    A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
     // The buttons tell what their commands do, in the commands' own words.
     for (auto [a, hint] : {std::pair{A_COMMIT, u"登録して画面を閉じます。"_s}, std::pair{A_CANCEL, u"編集を中止して画面を閉じます。"_s}}) {
         a->setToolTip(hint);

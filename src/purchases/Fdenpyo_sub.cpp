@@ -72,7 +72,8 @@ TF_denpyo_sub::TF_denpyo_sub(QWidget* parent)
                        .caption = u"仕入伝票"_s,
                        .dataset = DM_db_shiire->CDS_DENPYO,
                        .keyField = u"DENPYO_GROUP_ID"_s,
-                       .settingsGroup = u"Fdenpyo_sub"_s},
+                       .settingsGroup = u"Fdenpyo_sub"_s,
+                       .imeKey = QKeySequence(u"Ctrl+F1"_s)},
                       declareLines(this)),
       ui(std::make_unique<Ui::Fdenpyo_subHeader>())
 {

@@ -84,7 +84,7 @@ const QString& TF_syukko_sub::overIssued()
 TF_syukko_sub::TF_syukko_sub(QWidget* parent)
     : LineEntryDialog(parent,
                       {.form = u"F_syukko_sub"_s, .caption = u"出庫伝票"_s, .dataset = DM_db_shiire->CDS_SYUKKO,
-                       .settingsGroup = u"Fsyukko_sub"_s},
+                       .settingsGroup = u"Fsyukko_sub"_s, .imeKey = QKeySequence(u"Ctrl+F1"_s)},
                       issueLines())
 {
     setObjectName(u"F_syukko_sub"_s);

@@ -42,12 +42,12 @@ PickerDialog::Declaration balanceListDeclaration()
         {.fieldName = u"MISEIKYU"_s, .caption = u"未請求金額"_s, .titleAlignment = centre, .width = 90, .alignment = right},
         {.fieldName = u"MINYU"_s, .caption = u"未入金額"_s, .titleAlignment = centre, .width = 90, .alignment = right},
     };
-    d.fitField = u"K_NAME"_s;
-    d.search = PickerDialog::Search::None;
-    d.sort = PickerDialog::TitleSort::None;
-    d.recordCommands = PickerDialog::RecordCommands::None;
-    d.size = QSize(900, 400);
-    d.minimumSize = QSize(773, 100);
+    d.layout.fit = u"K_NAME"_s;
+    d.search.mode = PickerDialog::Search::None;
+    d.sort.rule = PickerDialog::TitleSort::None;
+    d.commands.when = PickerDialog::RecordCommands::None;
+    d.layout.size = QSize(900, 400);
+    d.layout.minimumSize = QSize(773, 100);
     return d;
 }
 

@@ -27,22 +27,22 @@ PickerDialog::Declaration declareFnyukin_kubun_list()
          .alignment = Qt::AlignHCenter},
         {.fieldName = u"N_KUBUN"_s, .caption = u"入金区分"_s, .titleAlignment = Qt::AlignHCenter, .width = 150},
     };
-    s.fitField = u"N_KUBUN"_s;
-    s.search = PickerDialog::Search::Direct;
-    s.searchHint = u"コード番号を入力してリストを絞り込みます。"_s;
-    s.searchImeOpen = false;
-    s.clearHint = u"検索コード番号をクリアします。"_s;
-    s.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    s.deleteCommand = false;
-    s.insertHint = u"入金区分を新規登録します。"_s;
-    s.loadHint = u"選択している入金区分を編集します。"_s;
-    s.alreadyOpenNew = u"すでに入金区分登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = [] { return F_nyukin_kubun_sub != nullptr; };
-    s.alreadyOpenFirst = true;
+    s.layout.fit = u"N_KUBUN"_s;
+    s.search.mode = PickerDialog::Search::Direct;
+    s.search.hint = u"コード番号を入力してリストを絞り込みます。"_s;
+    s.search.imeOpen = false;
+    s.search.clearHint = u"検索コード番号をクリアします。"_s;
+    s.commands.when = PickerDialog::RecordCommands::GridFocused;
+    s.commands.remove = false;
+    s.hints.insert = u"入金区分を新規登録します。"_s;
+    s.hints.edit = u"選択している入金区分を編集します。"_s;
+    s.commands.alreadyOpenNew = u"すでに入金区分登録画面が開かれています。"_s;
+    s.commands.alreadyOpenChange = s.commands.alreadyOpenNew;
+    s.commands.editDialogExists = [] { return F_nyukin_kubun_sub != nullptr; };
+    s.commands.alreadyOpenFirst = true;
     // The new kind is listed at once under its own code, and is the current row.
-    s.locateNew = true;
-    s.minimumSize = QSize(262, 100);
+    s.commands.locateNew = true;
+    s.layout.minimumSize = QSize(262, 100);
     return s;
 }
 

@@ -129,7 +129,8 @@ TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
     : LineEntryDialog(parent,
                       {.form = u"F_nyukin_sub"_s, .caption = u"入金伝票"_s, .dataset = DM_db_uriage->CDS_NYUKIN_SYU,
                        .keyField = u"N_GROUP_ID"_s, .key = Key::Reserved,
-                       .alsoOpened = {DM_db_uriage->CDS_N_MIDASHI, DM_db_uriage->CDS_NYUKIN}, .settingsGroup = u"Fnyukin_sub"_s},
+                       .alsoOpened = {DM_db_uriage->CDS_N_MIDASHI, DM_db_uriage->CDS_NYUKIN}, .settingsGroup = u"Fnyukin_sub"_s,
+                       .imeKey = QKeySequence(u"Ctrl+F1"_s)},
                       kindLines(this))
 {
     setObjectName(u"F_nyukin_sub"_s);
@@ -159,7 +160,6 @@ TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
     BB_COMMIT->setToolTip(u"内容を登録して画面を閉じます。"_s);
     BB_CANCEL->setText(u"中止 ［F12］"_s);
     BB_CANCEL->setToolTip(u"編集を中止して画面を閉じます。"_s);
-    A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
     releaseKey([](const QString& key) { return DM_db_uriage->NYUKIN_DELETE(key); });
     holdToFiscalStart({.date = fieldDate(DM_db_uriage->CDS_N_MIDASHI, u"NYUKIN_DATE"_s)});
 

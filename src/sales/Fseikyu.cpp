@@ -69,6 +69,7 @@ ListWindow::Declaration seikyuDeclaration(TF_seikyu* w)
     d.hints.edit = u"ダブルクリックで選択している請求書を編集します。"_s;
     d.hints.grid = d.hints.edit;
     d.layout.totals = {{u"SUM_S_SYOKEI"_s, u"請求金額"_s}, {u"SUM_S_TAX"_s, u"消費税"_s}, {u"SUM_S_GOKEI"_s, u"合計"_s}};
+    d.print.empty = true;  // a confirmed run prints, whatever it found
     return d;
 }
 
@@ -241,7 +242,7 @@ void TF_seikyu::A_KOJI_LOADExecute()
 
 void TF_seikyu::A_PRINTExecute()
 {
-    if (!list().isActive() || list().isEmpty())
+    if (!list().isActive())
         return;
     printList(reportName(), [this](PrintRequest& request) {
         request.COMMAND = u"A_SEIKYU"_s;

@@ -61,7 +61,8 @@ TF_seikyu_sub2::TF_seikyu_sub2(QWidget* parent)
                        .keyField = u"SEIKYU_ID"_s,
                        .key = EditDialog::Key::Reserved,
                        .settingsGroup = u"Fseikyu_sub2"_s,
-                       .askCancelWhenNew = true},
+                       .askCancelWhenNew = true,
+                       .imeKey = QKeySequence(u"Ctrl+F1"_s)},
                       declareLines(this)),
       header_(DM_db_uriage->CDS_S_MIDASHI)
 {
@@ -74,7 +75,6 @@ TF_seikyu_sub2::TF_seikyu_sub2(QWidget* parent)
     setMinimumSize(kWidth, kHeight);
     setMaximumWidth(kWidth);
     resize(kWidth, std::max(kHeight, settings()->value(u"Height"_s, kHeight).toInt()));
-    A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
     holdToFiscalStart({.date = fieldDate(header_, u"SEIKYU_DATE"_s)});
 
     connect(header_, &ClientDataSet::cellChanged, this, [this](int, int fieldIndex) {

@@ -45,6 +45,7 @@ ListWindow::Declaration ukeoiDeclaration(TF_ukeoi* w)
     d.refresh.mode = ListWindow::Refresh::Dataset;
     d.refresh.loadOnce = false;
     d.layout.totals = {{u"SUM_K_MONEY"_s, u"合計"_s}};
+    d.print.empty = true;  // a confirmed run prints, whatever it found
     return d;
 }
 
@@ -94,7 +95,7 @@ void TF_ukeoi::A_LOADExecute()
 
 void TF_ukeoi::A_PRINTExecute()
 {
-    if (!list().isActive() || list().isEmpty())
+    if (!list().isActive())
         return;
     printList(u"請負一覧表"_s, [this](PrintRequest& request) {
         request.COMMAND = u"A_UKEOI"_s;

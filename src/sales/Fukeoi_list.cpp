@@ -56,20 +56,20 @@ PickerDialog::Declaration declareFukeoi_list()
         {.fieldName = u"K_MONEY_KOMI"_s, .caption = u"税込請負金額"_s, .titleAlignment = Qt::AlignHCenter, .width = 100,
          .alignment = Qt::AlignRight},
     };
-    s.fitField = u"KOJI_NAME_S"_s;
-    s.search = PickerDialog::Search::Timer;
-    s.searchHint = u"コード番号・請負名・工事名を入力してリストを絞り込みます。"_s;
-    s.clearHint = u"検索文字列をクリアします。"_s;
-    s.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    s.kanaTabWidth = 24;
+    s.layout.fit = u"KOJI_NAME_S"_s;
+    s.search.mode = PickerDialog::Search::Timer;
+    s.search.hint = u"コード番号・請負名・工事名を入力してリストを絞り込みます。"_s;
+    s.search.clearHint = u"検索文字列をクリアします。"_s;
+    s.commands.when = PickerDialog::RecordCommands::GridFocused;
+    s.layout.kanaTabWidth = 24;
     recordHints(s, u"請負伝票"_s);
-    s.rightsCommand = u"A_M_KOJI"_s;
-    s.deleteRight = PickerDialog::DeleteRight::First;
-    s.alreadyOpenNew = TF_ukeoi_sub::alreadyOpen();
-    s.alreadyOpenChange = TF_ukeoi_sub::alreadyOpen();
-    s.editDialogExists = [] { return F_ukeoi_sub != nullptr; };
-    s.size = QSize(640, 400);
-    s.minimumSize = QSize(453, 100);
+    s.commands.rights = u"A_M_KOJI"_s;
+    s.commands.deleteRight = PickerDialog::DeleteRight::First;
+    s.commands.alreadyOpenNew = TF_ukeoi_sub::alreadyOpen();
+    s.commands.alreadyOpenChange = TF_ukeoi_sub::alreadyOpen();
+    s.commands.editDialogExists = [] { return F_ukeoi_sub != nullptr; };
+    s.layout.size = QSize(640, 400);
+    s.layout.minimumSize = QSize(453, 100);
     return s;
 }
 

@@ -73,7 +73,7 @@ private slots:
     void layoutSavedAtClose();
     void codeTypedWithoutHyphen_data();
     void codeTypedWithoutHyphen();
-    void enterOnTheCodeSearches();
+    void enterOnTheCodeMovesOn();
     void enterOnAButtonMovesOn_data();
     void enterOnAButtonMovesOn();
     void enterOnATypedPrefectureMovesOn();
@@ -397,23 +397,25 @@ void tst_Fzip::codeTypedWithoutHyphen()
     QCOMPARE(dlg.E_ZIP->cursorPosition(), int(shown.size()));
 }
 
-void tst_Fzip::enterOnTheCodeSearches()
+// Enter on a typed 〒 moves on to the prefecture as on any condition, searching nothing; 検索 then
+// lists the hits of 100-0 and the list has the focus.
+void tst_Fzip::enterOnTheCodeMovesOn()
 {
     TF_zip dlg(*shell_);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
     Msg::Recorder rec;
-    // Digits typed without hyphen, then Enter: the hits of 100-0 are listed and the list has the focus.
-    QTest::keyClicks(dlg.E_ZIP, u"1000"_s);
-    QTest::keyClick(dlg.E_ZIP, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), dlg.E_ZIP);
+    gesture::type(u"1000"_s);
+    gesture::press(Qt::Key_Return);
+    QVERIFY(dlg.CB_KEN->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dlg.CB_KEN);
+    QCOMPARE(dlg.E_ZIP->text(), u"100-0"_s);
+    QVERIFY(!dm_->CDS_Q_ZIP->isActive());
+    QCOMPARE(dlg.Panel0->text(), u"0件"_s);
+    gesture::click(dlg.BitBtn1);
     QVERIFY(rec.boxes().isEmpty());
     QCOMPARE(dlg.Panel0->text(), u"3件"_s);
     QCOMPARE(QApplication::focusWidget(), dlg.RxDBGrid1);
-    // On the other conditions Enter still moves on.
-    dlg.BitBtn3->click();
-    QTest::keyClick(dlg.E_ZIP, Qt::Key_Return);
-    QVERIFY(dlg.CB_KEN->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dlg.CB_KEN);
-    QVERIFY(rec.boxes().isEmpty());
 }
 
 // Regression: Enter on a focused button pressed it (検索 ran, 条件クリア emptied the conditions) where
@@ -522,7 +524,7 @@ void tst_Fzip::emptyDictionaryNamesItsUpdate()
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
     Msg::Recorder rec;
     QTest::keyClicks(dlg.E_ZIP, u"1000001"_s);
-    QTest::keyClick(dlg.E_ZIP, Qt::Key_Return);
+    gesture::click(dlg.BitBtn1);
     QCOMPARE(rec.boxes().size(), 1);
     QVERIFY2(rec.last().text.contains(u"郵便番号辞書にデータがありません。"_s), qPrintable(rec.last().text));
     QVERIFY2(rec.last().text.contains(u"「郵便番号辞書更新」"_s), qPrintable(rec.last().text));

@@ -203,7 +203,7 @@ private slots:
     }
 
     // The delete: refused while stock is issued from the line, a fixed row and the declaration's own
-    // condition keep it, a new line nobody typed into goes without a question.
+    // condition keep it, a new line is only dropped.
     void deleteGuards()
     {
         addLines({u"A"_s, u"B!"_s, u"C"_s});
@@ -221,7 +221,7 @@ private slots:
         ds->setCurrentRow(2);
         QVERIFY(c.deleteRefusal().isEmpty());
         ds->append();
-        QVERIFY(c.untouchedNew());
+        QVERIFY(c.canDelete());
         c.deleteLine();
         QCOMPARE(ds->viewRowCount(), 3);
         QCOMPARE(ds->state(), ClientDataSet::State::Browse);

@@ -432,6 +432,37 @@ private slots:
         QCOMPARE(boxes->texts(), (QStringList{u"この行を削除してよろしいですか？"_s, u"この仕入には出庫データがあるので削除できません。"_s}));
     }
 
+    // F3 on a new line nobody typed into asks as on any line: No keeps it, Yes drops it.
+    void deleteOfAnUntouchedLineAsks()
+    {
+        addLines({u"A"_s, u"B"_s});
+        ProbeSlip d(ds.get());
+        d.P_KUBUN->setChange();
+        d.FocusDenpyoId = ids.at(1);
+        boxes->answer(QMessageBox::No);
+        boxes->answer(QMessageBox::Yes);
+        QList<int> rows;
+        bool offered = false, kept = false;
+        testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
+            ClientDataSet& l = p->lines();
+            gesture::clickCell(p->DBGrid1, 1, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"DENPYO_BIKOU"_s)));
+            gesture::press(Qt::Key_Down);
+            offered = l.state() == ClientDataSet::State::Insert && !l.isModified();
+            rows << l.viewRowCount();
+            gesture::press(Qt::Key_F3);
+            kept = l.state() == ClientDataSet::State::Insert;
+            rows << l.viewRowCount();
+            gesture::press(Qt::Key_F3);
+            rows << l.viewRowCount();
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QVERIFY(offered);
+        QVERIFY(kept);
+        QCOMPARE(boxes->texts(), (QStringList{u"この行を削除してよろしいですか？"_s, u"この行を削除してよろしいですか？"_s}));
+        QCOMPARE(rows, (QList<int>{3, 3, 2}));
+    }
+
     // The footer of sums at the default width keeps each caption beside its value; where the width is
     // short the captions go above the values; where even that does not fit beside the buttons the sums
     // take a row of their own. Never does a value hide under a button or lose its digits.

@@ -150,6 +150,8 @@ public:
         textRow(2, u"備考"_s, 20, imOpen, false);
         choiceRow(3, u"掛け区分"_s, {u"買掛金"_s, u"未払金"_s});
         dateRangeRow(4, u"納品日"_s, u"S_DATE"_s, u"E_DATE"_s, u"納品日"_s);
+        numberRow(5, u"金額"_s, 10, u"[0-9,]*"_s, {Relation::AtLeast, Relation::AtMost});
+        monthRow(6, u"仕入年月"_s, u"VNE_Y"_s, u"VNE_M"_s);
     }
 };
 
@@ -1022,6 +1024,9 @@ private slots:
         QTest::addColumn<QString>("caption");
         fieldsWithAPickerOrACalendar();
         QTest::newRow("tax mode: nothing") << u"RB_NUKI"_s << 0 << QString() << QString();
+        // The row's picker belongs to its code field alone.
+        QTest::newRow("row's check box: nothing") << u"CB_1"_s << 0 << QString() << QString();
+        QTest::newRow("row's relation: nothing") << u"CB_KANKEI1"_s << 0 << QString() << QString();
     }
     void conditionF4OpensThePickerOrTheCalendar()
     {
@@ -1264,6 +1269,8 @@ private slots:
                                       << QDate();
         QTest::newRow("range of dates") << 4 << false << u"2024/03/01\t2024/03/31"_s << QString() << QString()
                                         << QString() << QDate(2024, 3, 1) << QDate(2024, 3, 31);
+        QTest::newRow("number, its characters only") << 5 << false << u"1a2,000"_s << u"以上"_s << u"12,000"_s << QString()
+                                                     << QDate() << QDate();
     }
     void conditionRowsAsTheDataModulesReadThem()
     {
@@ -1300,6 +1307,60 @@ private slots:
         QTEST(got.from, "from");
         QTEST(got.to, "to");
         QCOMPARE(c.conditionsOf({row}).value(row).text, got.text);
+    }
+
+    // Each kind of row comes back as it was left: what the dialog remembers, set into a new dialog,
+    // reads the same, and a saved report's name says each ticked row's value once, in the dialog's
+    // order; an unticked row says nothing and is still remembered.
+    void conditionRowsComeBackAsTheyWereLeft()
+    {
+        ProbeRowKinds c;
+        c.show();
+        c.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        const auto tickAndType = [&](int row, const QString& keys) {
+            gesture::click(c.rowCheck(row));
+            const QStringList parts = keys.split(u'\t');
+            for (int i = 0; i < parts.size(); ++i) {
+                if (i > 0)
+                    gesture::press(Qt::Key_Tab);
+                gesture::type(parts.at(i));
+            }
+        };
+        tickAndType(1, u"01"_s);
+        tickAndType(2, u"ab"_s);
+        gesture::click(c.rowCheck(2));  // unticked again: remembered, not said
+        tickAndType(3, QString());
+        gesture::press(Qt::Key_Down);  // 未払金
+        tickAndType(4, u"2024/03/01\t2024/03/31"_s);
+        tickAndType(5, u"12000"_s);
+        gesture::press(Qt::Key_Tab);
+        gesture::press(Qt::Key_Down);  // 以下
+        gesture::click(c.rowCheck(6));
+        QCOMPARE(gesture::focused(), c.rowYear(6));
+        gesture::press(Qt::Key_A, Qt::ControlModifier);
+        gesture::type(u"2015"_s);
+        gesture::press(Qt::Key_Tab);
+        gesture::press(Qt::Key_A, Qt::ControlModifier);
+        gesture::type(u"3"_s);
+        const QStringList said{u"本社"_s, u"未払金"_s, u"2024/03/01～2024/03/31"_s, u"12000以下"_s, u"2015年3月"_s};
+        QCOMPARE(c.heldValues(), said);
+        const ConditionValues v = c.values();
+        QVERIFY(!v.rowOn(2));
+        QCOMPARE(v.rows.value(2).text, u"ab"_s);
+        QCOMPARE(v.fields.value(u"S_DATE"_s).toDate(), QDate(2024, 3, 1));
+        QCOMPARE(v.fields.value(u"VNE_M"_s).toInt(), 3);
+
+        ProbeRowKinds other;
+        other.setValues(v);
+        QCOMPARE(other.values(), v);
+        QCOMPARE(other.heldValues(), said);
+        QCOMPARE(other.rowName(1)->text(), u"本社"_s);
+        for (const int row : {1, 3, 4, 5, 6})
+            QVERIFY(other.rowCheck(row)->isChecked());
+        QVERIFY(!other.rowCode(2)->isEnabled());
+        QVERIFY(other.rowFrom(4)->isEnabled());
+        QVERIFY(other.rowMonth(6)->isEnabled());
     }
 
     void conditionDrillInTicksTheRow()

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -419,26 +420,65 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{ListWindow::printUnavailable()});
     }
 
-    // The text export of the page on screen: quoted fields in CP932.
+    // テキストファイル出力 from the window's menu: before a run and on 基本情報 it is offered and
+    // writes nothing; on a page with a table it writes that table, quoted fields in CP932.
     void textExport()
     {
         lines();
-        openAndRun();
         GridExport exporter(settings);
         const QString path = dir.filePath(QStringLiteral("vendors.txt"));
-        QString asked;
+        QStringList asked;
         exporter.chooseFile = [&](const GridExport::SaveRequest& r) {
-            asked = r.fileName;
+            asked << r.fileName;
             return path;
         };
         ScreenContext::setExporter(&exporter);
-        w->PageControl1->setCurrentWidget(w->TabSheet1);
-        QVERIFY(!w->A_CSV_OUT->isEnabled());
-        w->PageControl1->setCurrentWidget(w->TabSheet4);
-        QVERIFY(w->A_CSV_OUT->isEnabled());
+        auto fromMenu = [this] {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+            gesture::press(Qt::Key_A, Qt::AltModifier);
+            gesture::chooseInMenu(qobject_cast<QMenu*>(QApplication::activePopupWidget()), w->A_CSV_OUT);
+        };
+        auto showPage = [this](QWidget* page) {
+            QTabBar* bar = w->PageControl1->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w->PageControl1->indexOf(page)).center());
+            gesture::settle();
+            QCOMPARE(w->PageControl1->currentWidget(), page);
+        };
         Msg::Recorder rec;
-        w->A_CSV_OUT->trigger();
-        QCOMPARE(asked, QStringLiteral("仕入先別原価推移.txt"));
+
+        // The conditions left without a run.
+        bool cancelled = false;
+        testutil::whenModal<TF_koji_daityo_sql>([&cancelled](TF_koji_daityo_sql* d) {
+            cancelled = true;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w = new TF_koji_daityo(nullptr);
+        w->resize(1100, 700);
+        w->showInMdi();
+        QTRY_VERIFY(cancelled);
+        QVERIFY(!w->COMMIT_FLG());
+        for (QWidget* page : {w->TabSheet1, w->TabSheet4}) {
+            showPage(page);
+            fromMenu();
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(asked, QStringList());
+        }
+        delete w;
+
+        openAndRun();
+        showPage(w->TabSheet1);
+        fromMenu();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(asked, QStringList());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(rec.texts(), QStringList());
+        showPage(w->TabSheet4);
+        fromMenu();
+        QCOMPARE(asked, QStringList{QStringLiteral("仕入先別原価推移.txt")});
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("書込みが完了しました。")});
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();

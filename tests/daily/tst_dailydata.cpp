@@ -78,7 +78,8 @@ private slots:
         QTest::addColumn<QString>("question"); // asked; empty: none
         QTest::addColumn<bool>("posted");
         const QDate feb21(2024, 2, 21), mar20(2024, 3, 20), apr1(2024, 4, 1), jul31(2024, 7, 31);
-        const QString period = u"2024/02/21 ～ 2024/03/20"_s;
+        // The purchase slip's refusal with the report's word for its day.
+        const QString period = u"作業日が入力対象期間外です。訂正するか伝票を起票し直して下さい。\r\n\r\n入力対象期間：　2024/02/21 ～ 2024/03/20"_s;
         const QString before = u"この工事の着工年月より前の日報です。このまま登録しますか？"_s;
         const QString after = u"この工事の完成日より後の日報です。このまま登録しますか？"_s;
         QTest::newRow("inside period") << feb21 << mar20 << QDate(2024, 3, 5) << "world" << "R1" << true << "" << "" << true;

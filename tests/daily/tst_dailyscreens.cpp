@@ -271,6 +271,45 @@ private slots:
         QVERIFY(!q.next());
     }
 
+    // The price a line item typed into 摘要 brings: the worker's own rate for the item, an empty one
+    // too (the price is emptied); without a rate of the item, the worker's day rate.
+    void itemTakesTheWorkersRate_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QVariant>("price");  // invalid: empty
+        QTest::newRow("own rate") << u"R1"_s << QVariant(1800.0);
+        QTest::newRow("own rate empty") << u"M1"_s << QVariant();
+        QTest::newRow("no own rate: day rate") << u"S1"_s << QVariant(1500.0);
+    }
+    void itemTakesTheWorkersRate()
+    {
+        QFETCH(QString, item);
+        QFETCH(QVariant, price);
+        QVERIFY_DB(exec(u"UPDATE T_GYOSYA SET NIPPO_TANKA1 = 1500 WHERE GYOSYA_ID = :G"_s, {{u"G"_s, m.world.worker}}));
+        m.lookup->CDS_T_GYOSYA->refresh();
+        fixture::addWorkerPrice(m.dm->SQLC_DB, m.world.worker, m.world.item430, 1800);
+        fixture::addWorkerPrice(m.dm->SQLC_DB, m.world.worker, m.world.item410, QVariant());
+        TF_nippo_sub d;
+        d.P_KUBUN->setNew();
+        d.DefYear = 2024;
+        d.DefMonth = 3;
+        QVariant shown;
+        QString name;
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            gesture::enter(u"W1"_s);
+            gesture::pressTimes(Qt::Key_Return, 2);  // year, month
+            gesture::enter(u"2024/03/05"_s);
+            gesture::enter(item);
+            const Field& tanka = p->lines().fieldByName(u"TANKA"_s);
+            shown = tanka.isNull() ? QVariant() : QVariant(tanka.asDouble());
+            name = p->lines().fieldByName(u"SAIMOKU_NAME"_s).asString();
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(shown, price);
+    }
+
     // In the third line's hours, Up copies line 2, again line 1, a third Up stays, Down goes back to line 2.
     void upCopiesHoursFromLinesAbove()
     {

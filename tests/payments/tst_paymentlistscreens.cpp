@@ -39,11 +39,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 #include <TestMain.h>
 
@@ -592,7 +595,8 @@ private slots:
         QCOMPARE(w->A_PRINT->isEnabled(), printable);
     }
 
-    // A double click opens the line's slip under the payment right.
+    // No command opens a slip: F2 does nothing, and neither the tool bar nor the menu offers 編集. A
+    // double click opens the line's slip under the payment right.
     void dueDatedOpensSlip()
     {
         const QString s = pay(vendorX, QDate(2015, 3, 10), {{kNote, 1000, {}, QDate(2015, 6, 1)}});
@@ -602,6 +606,18 @@ private slots:
             shown = d->E_KES_GROUP_ID->text();
             testutil::closeModal(d);
         });
+        key(w, Qt::Key_F2);
+        gesture::settle(100);
+        QVERIFY(shown.isEmpty());
+        QStringList offered;
+        for (QToolButton* b : w->ToolBar1->findChildren<QToolButton*>())
+            if (b->isVisible())
+                offered << b->text();
+        for (QAction* a : w->MainMenu1->actions().first()->menu()->actions())
+            if (a->isVisible())
+                offered << a->text();
+        QVERIFY2(!offered.contains(u"編集 ［F2］"_s) && !offered.contains(u"編集"_s), qPrintable(offered.join(u' ')));
+        QVERIFY(offered.contains(u"抽出"_s));
         gesture::doubleClickCell(w->RxDBGrid1, 0, 1);
         QCOMPARE(shown, QString::number(s.toInt()));
         deny(u"A_SHIHARAI_ICHIRAN"_s);

@@ -495,6 +495,43 @@ private slots:
         close(d.get());
     }
 
+    // Ctrl+F1 sets the focused column's input method again after it was switched by hand, on both
+    // grids of the payment slip; Ctrl+Shift+W is no command of the slip.
+    void inputMethodKey_data()
+    {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("payment amount") << 0 << u"KESSAI_KOMI"_s << true;
+        QTest::newRow("payment remark") << 0 << u"BIKOU"_s << false;
+        QTest::newRow("discount amount") << 1 << u"KESSAI_KOMI"_s << true;
+    }
+    void inputMethodKey()
+    {
+        QFETCH(int, grid);
+        QFETCH(QString, column);
+        QFETCH(bool, closed);
+        auto d = openNew(u"payment"_s);
+        showActive(d.get());
+        if (grid == 1)
+            page(d.get(), 1);
+        TMultiTitleRxDBGrid* view = d->lineGrids().value(grid)->grid();
+        gesture::click(view->viewport());
+        closeList();
+        gesture::clickCell(view, 0, col(view, column));
+        closeList();
+        QCOMPARE(QApplication::focusWidget(), view);
+        auto latin = [view] { return bool(view->inputMethodHints() & Qt::ImhPreferLatin); };
+        // The mode the other way round, as the user's own switch leaves it.
+        view->setInputMethodHints(closed ? view->inputMethodHints() & ~Qt::ImhPreferLatin : view->inputMethodHints() | Qt::ImhPreferLatin);
+        gesture::press(Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(latin(), !closed);
+        gesture::press(Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(latin(), closed);
+        QCOMPARE(boxes->texts(), QStringList());
+        close(d.get());
+    }
+
     // A line its check refuses is said at once as a warning, on every grid, and stays as typed; a page
     // is not left while its line is refused (both inside the slip's guard).
     void refusedLineIsSaid_data()
@@ -534,8 +571,8 @@ private slots:
         close(d.get());
     }
 
-    // F3 acts on the grid the user is in and asks that grid's question; a new line nobody typed into
-    // goes without one. F8 copies from the line above in the grid the user is in.
+    // F3 acts on the grid the user is in and asks that grid's question, on a new line nobody typed
+    // into too. F8 copies from the line above in the grid the user is in.
     void deleteAndCopyOnTheGridInUse_data()
     {
         QTest::addColumn<QString>("slip");
@@ -559,8 +596,9 @@ private slots:
         closeList();
         QCOMPARE(g->lines().viewRowCount(), 2);  // the posted line and the one Down offered
         boxes->clear();
+        boxes->answer(QMessageBox::Yes);
         gesture::press(Qt::Key_F3);
-        QVERIFY(boxes->boxes().isEmpty());
+        QCOMPARE(boxes->texts(), QStringList{question});
         QCOMPARE(g->lines().viewRowCount(), 1);
 
         gesture::press(Qt::Key_Down);

@@ -451,7 +451,7 @@ private slots:
         }
     }
 
-    // No column from the first printed one on: the message and no preview.
+    // No column from the first printed one on: no page, and the preview opens on it all the same.
     void noBlock_data()
     {
         QTest::addColumn<QString>("report");
@@ -467,9 +467,11 @@ private slots:
         Sample s = receipts(2, 2);
         s.grid = s.grid.mid(0, columns);
         const Run r = run(s.request(report));
-        QVERIFY(!r.shown);
-        QCOMPARE(r.shots.size(), size_t(0));
-        QCOMPARE(r.messages, QStringList{u"印刷データがありません。"_s});
+        QVERIFY(r.shown);
+        QCOMPARE(r.shots.size(), size_t(1));
+        QCOMPARE(r.shots.front().pages(), 0);
+        QCOMPARE(r.shots.front().pageCount, 0);
+        QCOMPARE(r.messages, QStringList());
         QVERIFY(!F_preview_vb);
     }
 
@@ -712,14 +714,19 @@ private slots:
         QVERIFY(shot.style(0, u"**TITLE"_s, 3 * pitch, 0).font.bold);
     }
 
-    // Only the row-name column: the message, no preview.
+    // Only the row-name column: no page, and the preview opens all the same.
     void manDayNoBlock()
     {
-        Sample s = manDayRows(u"摘要"_s, 2, {0});
-        s.grid = s.grid.mid(0, 1);
-        const Run r = run(s.request(u"人工表"_s, PaperSize::A4));
-        QCOMPARE(r.shots.size(), size_t(0));
-        QCOMPARE(r.messages, QStringList{u"印刷データがありません。"_s});
+        for (const QString& report : {u"人工表"_s, u"人工配分表"_s, u"人工推移表"_s}) {
+            Sample s = manDayRows(u"摘要"_s, 2, {0});
+            s.grid = s.grid.mid(0, 1);
+            const Run r = run(s.request(report, PaperSize::A4));
+            QVERIFY(r.shown);
+            QCOMPARE(r.shots.size(), size_t(1));
+            QCOMPARE(r.shots.front().pages(), 0);
+            QCOMPARE(r.shots.front().title, report);
+            QCOMPARE(r.messages, QStringList());
+        }
     }
 };
 

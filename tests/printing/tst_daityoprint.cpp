@@ -436,14 +436,16 @@ private slots:
         r.DAITYO_SHEET = tab;
         QCOMPARE(TF_ap_syukei::chosenSheets(r.flags, tab), sheets);
         const std::optional<Shot> s = printed(r);
-        if (sheets.isEmpty()) {
-            // Nothing to print is said, not shown as an empty preview.
-            QVERIFY(!s);
-            QCOMPARE(boxes_, QStringList{PrintHost::noPrintData()});
-            return;
-        }
         QVERIFY(s);
         QCOMPARE(boxes_, QStringList());
+        if (sheets.isEmpty()) {
+            // No sheet chosen: the preview of a report without pages, nothing said.
+            QCOMPARE(s->pages(), 0);
+            QCOMPARE(s->pageCount, 0);
+            QCOMPARE(s->title, u"工事台帳"_s);
+            QVERIFY(!F_preview_vb);
+            return;
+        }
         QCOMPARE(sheetsOf(*s), sheets);
         QCOMPARE(s->title, u"工事台帳"_s);
         QCOMPARE(s->pageCount, s->pages());
@@ -632,8 +634,11 @@ private slots:
                                : monthly(flag == u"G" ? u"GYOSYA_NAME_S"_s : u"SAIMOKU_NAME"_s, columns, plainRows(3));
         r.grids.insert(u"DAITYO_GRID_"_s + flag, g);
         if (filled.isEmpty()) {
-            QVERIFY(!printed(r));
-            QCOMPARE(boxes_, QStringList{PrintHost::noPrintData()});
+            // The one sheet chosen has no block: the preview opens on no page.
+            const std::optional<Shot> none = printed(r);
+            QVERIFY(none);
+            QCOMPARE(none->pages(), 0);
+            QCOMPARE(boxes_, QStringList());
             return;
         }
         const Shot s = mustPrint(r);

@@ -185,17 +185,22 @@ private slots:
         QTest::addColumn<QString>("keys");  // to the conditions' focus, then F8
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("sum");
-        // 入金No (記録番号 in 債権管理表) ticked and a number no receipt has; a year without purchases.
-        QTest::newRow("区分別入金表") << u"Space Tab Tab 9999999999"_s << u"**TEGATA_NO"_s << u"**KOMI"_s;
-        QTest::newRow("工事別入金表") << u"Space Tab Tab 9999999999"_s << u"**K_NAME"_s << u"**KOMI"_s;
-        QTest::newRow("債権管理表") << u"Tab Tab Space Tab Tab ZZZ"_s << u"**TEGATA_NO"_s << u"**KOMI"_s;
-        QTest::newRow("仕入伝票一覧表") << u"Tab Tab Tab 2001"_s << u"**GYOSYA_NAME"_s << u"**KINGAKU"_s;
+        QTest::addColumn<QString>("colour");  // the first cell of the coloured band
+        // 入金No (記録番号 in 債権管理表, 請求No, the contract's CodeNo) ticked and a number nothing
+        // has; a year without purchases.
+        QTest::newRow("区分別入金表") << u"Space Tab Tab 9999999999"_s << u"**TEGATA_NO"_s << u"**KOMI"_s << u"**ID"_s;
+        QTest::newRow("工事別入金表") << u"Space Tab Tab 9999999999"_s << u"**K_NAME"_s << u"**KOMI"_s << u"**ID"_s;
+        QTest::newRow("債権管理表") << u"Tab Tab Space Tab Tab ZZZ"_s << u"**TEGATA_NO"_s << u"**KOMI"_s << u"**ID"_s;
+        QTest::newRow("仕入伝票一覧表") << u"Tab Tab Tab 2001"_s << u"**GYOSYA_NAME"_s << u"**KINGAKU"_s << u"**ID"_s;
+        QTest::newRow("請求一覧表") << u"Space Tab Tab 9999999999"_s << u"**K_NAME"_s << u"**KOMI"_s << u"**ID"_s;
+        QTest::newRow("請負一覧表") << u"Space Tab Tab ZZZ"_s << u"**CUST_NAME"_s << u"**NUKI"_s << u"**K_DATE"_s;
     }
     void emptyRunPrintsTheTotalRow()
     {
         QFETCH(QString, keys);
         QFETCH(QString, label);
         QFETCH(QString, sum);
+        QFETCH(QString, colour);
         const QString report = QString::fromUtf8(QTest::currentDataTag());
         testutil::whenModal<QDialog>([keys](QDialog*) {
             for (const QString& k : keys.split(u' ')) {
@@ -215,6 +220,10 @@ private slots:
             w = new TF_nyukin_koji;
         else if (report == u"債権管理表")
             w = new TF_ukete;
+        else if (report == u"請求一覧表")
+            w = new TF_seikyu;
+        else if (report == u"請負一覧表")
+            w = new TF_ukeoi;
         else
             w = new TF_denpyo;
         window = w;
@@ -237,7 +246,7 @@ private slots:
         QCOMPARE(s.title, report);
         QCOMPARE(s.pages(), 1);
         QCOMPARE(s.text(0, label), RowReport::totalLabel());
-        QVERIFY(s.coloured(0, u"**ID"_s, 0, 0));
+        QVERIFY(s.coloured(0, colour, 0, 0));
         QVERIFY(s.empty(0, sum));
         QVERIFY(s.empty(0, label, 1));
         keepPdf(s, report + u"-empty.pdf"_s);

@@ -277,16 +277,17 @@ private slots:
         }
     }
 
-    // A grid of the label column alone has no block: said, and no empty preview.
+    // A grid of the label column alone has no block: the preview opens on no page, nothing said.
     void noProjectColumn()
     {
         for (const QString& report : {kMonthly, kVendors}) {
             Statement s = statement(report, 0, plainRows(report, 2));
             s.grid = s.grid.mid(0, 1);
             const Run r = run(s.request(report));
-            QVERIFY(!r.shown);
-            QCOMPARE(r.shots.size(), size_t(0));
-            QCOMPARE(r.messages, QStringList{u"印刷データがありません。"_s});
+            QVERIFY(r.shown);
+            QCOMPARE(r.shots.size(), size_t(1));
+            QCOMPARE(r.shots.front().pages(), 0);
+            QCOMPARE(r.messages, QStringList());
             QVERIFY(!F_preview_vb);
         }
     }

@@ -86,7 +86,7 @@ private slots:
     void conditionDatesTakeDatesAndTheirCalendar();
     void codeEntryOfProjects_data();
     void codeEntryOfProjects();
-    void kindColumnsShowTheirWords();
+    void columnsOpenAtTheirWidths();
     void amountsBelowZeroInRed_data();
     void amountsBelowZeroInRed();
     void screenshots();
@@ -800,19 +800,29 @@ void TestKojiList::codeEntryOfProjects()
     QVERIFY(ScreenContext::hasProjectEdit());
 }
 
-// The kind columns at their default widths hold their longest words and titles whole.
-void TestKojiList::kindColumnsShowTheirWords()
+// Without a layout file the columns open at their own widths: 注文者区分 at 75 in the list, whose
+// title stays whole; 完成（予定）日 at 80 in the picker. A longer word leaves the width as it is.
+void TestKojiList::columnsOpenAtTheirWidths()
 {
     env->exec(u"UPDATE T_KOJI SET TYUMONSYA_KUBUN_ID = '0000000001' WHERE KOJI_ID = :K"_s, {{u"K"_s, id(100)}});
     openWindow();
+    auto shown = [](TMultiTitleRxDBGrid* g, const QString& field) {
+        return g->columnWidth(g->logicalColumn(g->columnOfField(field)));
+    };
     TMultiTitleRxDBGrid* g = window->RxDBGrid1;
-    const GridColumn c = g->column(g->columnOfField(u"TYUMONSYA_KUBUN_NAME"_s));
     QVERIFY(DM_db_m->CDS_Q_KOJI->locate(u"KOJI_ID"_s, {id(100)}));
-    const QString word = DM_db_m->CDS_Q_KOJI->fieldByName(u"TYUMONSYA_KUBUN_NAME"_s).asString();
-    QCOMPARE(word, u"元請（官公庁）"_s);
-    // Two pixels of margin on each side of a cell.
-    QVERIFY2(g->fontMetrics().horizontalAdvance(word) + 4 <= c.width, qPrintable(QString::number(c.width)));
-    QVERIFY(QFontMetrics(g->TitleFont).horizontalAdvance(c.caption) + 4 <= c.width);
+    QCOMPARE(DM_db_m->CDS_Q_KOJI->fieldByName(u"TYUMONSYA_KUBUN_NAME"_s).asString(), u"元請（官公庁）"_s);
+    QCOMPARE(shown(g, u"TYUMONSYA_KUBUN_NAME"_s), 75);
+    const GridColumn c = g->column(g->columnOfField(u"TYUMONSYA_KUBUN_NAME"_s));
+    QVERIFY(QFontMetrics(g->TitleFont).horizontalAdvance(c.caption) + 4 <= shown(g, u"TYUMONSYA_KUBUN_NAME"_s));
+    QCOMPARE(shown(g, u"KOKI_E"_s), 80);
+
+    TF_koji_list picker;
+    picker.KOJI_LIST_OPEN(QString());
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QCOMPARE(shown(picker.RxDBGrid1, u"KOKI_E"_s), 80);
+    QCOMPARE(shown(picker.RxDBGrid1, u"KOKI_S"_s), 80);
 }
 
 void TestKojiList::amountsBelowZeroInRed_data()

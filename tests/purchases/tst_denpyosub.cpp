@@ -883,6 +883,27 @@ private slots:
         ScreenContext::setSlipOpener(ScreenContext::SlipKind::Purchase, {});
     }
 
+    // Ctrl+F1 sets the focused column's input method again after it was switched by hand, and adds no
+    // line as F1 does; Ctrl+Shift+W is no command of the slip.
+    void inputMethodKey()
+    {
+        auto d = open();
+        showActive(d.get());
+        gesture::click(d->DBGrid1->viewport());
+        gesture::clickCell(d->DBGrid1, 0, col(d.get(), u"SU"_s));
+        QWidget* grid = QApplication::focusWidget();
+        QCOMPARE(grid, d->DBGrid1);
+        auto closed = [grid] { return bool(grid->inputMethodHints() & Qt::ImhPreferLatin); };
+        grid->setInputMethodHints(grid->inputMethodHints() & ~Qt::ImhPreferLatin);
+        gesture::press(Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!closed());
+        gesture::press(Qt::Key_F1, Qt::ControlModifier);
+        QVERIFY(closed());
+        QCOMPARE(d->lines().viewRowCount(), 1);
+        QCOMPARE(boxes->texts(), QStringList());
+        close(d.get());
+    }
+
     // IME設定: the boxes show the stored columns, はい stores "ON"/"OFF" for all six.
     void inputMethodColumns()
     {

@@ -312,8 +312,8 @@ private slots:
         QVERIFY(!scalar(QStringLiteral("SELECT DENPYO_BIKOU FROM T_DENPYO WHERE DENPYO_ID = :I"), {{QStringLiteral("I"), march}}).isValid());
     }
 
-    // Regression: an empty personal rate blanked the worker's price; it now falls through to the
-    // worker's day rate.
+    // The worker's own rate for the item sets the price, an empty one empties it; an item without
+    // a rate of its own takes the worker's day rate.
     void workerPrice()
     {
         fixture::addWorkerPrice(m.dm->SQLC_DB, m.world.worker, m.world.item430, 1800);
@@ -325,6 +325,8 @@ private slots:
         ds->fieldByName(QStringLiteral("SAIMOKU_CD")).setValue(QStringLiteral("R1"));
         QCOMPARE(ds->fieldByName(QStringLiteral("TANKA")).asDouble(), 1800.0);
         ds->fieldByName(QStringLiteral("SAIMOKU_CD")).setValue(QStringLiteral("M1"));
+        QVERIFY(ds->fieldByName(QStringLiteral("TANKA")).isNull());
+        ds->fieldByName(QStringLiteral("SAIMOKU_CD")).setValue(QStringLiteral("S1"));
         QCOMPARE(ds->fieldByName(QStringLiteral("TANKA")).asDouble(), 1500.0);
         // On a purchase line an existing price stays.
         m.openNewSlip(lines(), m.world.vendorRound);

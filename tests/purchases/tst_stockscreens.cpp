@@ -126,6 +126,37 @@ private slots:
         m.tearDown();
     }
 
+    // Ctrl+F1 sets the focused column's input method again after it was switched by hand, and adds no
+    // line as F1 does; Ctrl+Shift+W is no command of the slip.
+    void issueSlipInputMethodKey()
+    {
+        const QString r = addReceipt(10, 1000, QDate(2024, 5, 10));
+        bool before = true, afterW = true, afterF1 = false;
+        int lines = -1;
+        testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* p) {
+            gesture::click(p->DBGrid1->viewport());
+            gesture::clickCell(p->DBGrid1, 0, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"SU"_s)));
+            QWidget* grid = QApplication::focusWidget();
+            QCOMPARE(grid, p->DBGrid1);
+            auto latin = [grid] { return bool(grid->inputMethodHints() & Qt::ImhPreferLatin); };
+            grid->setInputMethodHints(grid->inputMethodHints() & ~Qt::ImhPreferLatin);
+            before = latin();
+            gesture::press(Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+            afterW = latin();
+            gesture::press(Qt::Key_F1, Qt::ControlModifier);
+            afterF1 = latin();
+            lines = p->lines().viewRowCount();
+            p->EDIT_FLG = false;
+            testutil::closeModal(p);
+        });
+        ScreenContext::openSlip(ScreenContext::SlipKind::StockIssue, nullptr, {.groupId = r});
+        QVERIFY(!before);
+        QVERIFY(!afterW);
+        QVERIFY(afterF1);
+        QCOMPARE(lines, 1);
+        QCOMPARE(boxes->texts(), QStringList());
+    }
+
     // Through the registered opener: a date before the receipt is refused by F11, the same day is
     // saved; the slip number and remainder show in the header and footer when opened again.
     void issueSlipRegisters()

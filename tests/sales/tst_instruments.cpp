@@ -1,6 +1,6 @@
 // Outcome and split of received instruments on a real database: 未決済 stored as null, the outcome and
 // split written only while the stored line is as it was read (a second connection passing a note on
-// meanwhile keeps it), the split's amounts and checks, the dialog chosen by kind id, the one "held" test.
+// meanwhile keeps it), the split's amounts and checks, the dialog chosen by the kind's name, the one "held" test.
 #include "SalesEngineModules.h"
 
 #include <dataset/ApplyResult.h>
@@ -162,15 +162,17 @@ private slots:
         QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM T_NYUKIN_SYU"_s).toInt(), message.isEmpty() ? 2 : 1);
     }
 
-    // The dialog follows the kind's id; a renamed kind keeps its dialog, a kind named like one gets none.
-    void dialogByKindId()
+    // The dialog follows the kind's name; a renamed kind gets none, a kind of the user's named like
+    // one gets that one's.
+    void dialogByKindName()
     {
-        m.exec(u"UPDATE T_NYUKIN_KUBUN SET N_KUBUN = '約束手形' WHERE N_KUBUN_ID = :K"_s, {{u"K"_s, kNote}});
-        const QString named = fixture::addReceiptKind(m.conn(), u"055"_s, u"手形"_s, u"1"_s);
         QCOMPARE(TDM_db_uriage::instrumentOf(line(kNote, 1000, 0)), TDM_db_uriage::Instrument::Note);
         QCOMPARE(TDM_db_uriage::instrumentOf(line(kDensai, 1000, 0)), TDM_db_uriage::Instrument::Densai);
         QCOMPARE(TDM_db_uriage::instrumentOf(line(kFactoring, 1000, 0)), TDM_db_uriage::Instrument::Factoring);
-        QCOMPARE(TDM_db_uriage::instrumentOf(line(named, 1000, 0)), TDM_db_uriage::Instrument::None);
+        m.exec(u"UPDATE T_NYUKIN_KUBUN SET N_KUBUN = '約束手形' WHERE N_KUBUN_ID = :K"_s, {{u"K"_s, kNote}});
+        const QString named = fixture::addReceiptKind(m.conn(), u"055"_s, u"手形"_s, u"1"_s);
+        QCOMPARE(TDM_db_uriage::instrumentOf(line(kNote, 1000, 0)), TDM_db_uriage::Instrument::None);
+        QCOMPARE(TDM_db_uriage::instrumentOf(line(named, 1000, 0)), TDM_db_uriage::Instrument::Note);
         QCOMPARE(TDM_db_uriage::instrumentOf(line(u"0000000001"_s, 1000, 0)), TDM_db_uriage::Instrument::None);
     }
 

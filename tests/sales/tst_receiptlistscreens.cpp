@@ -410,6 +410,47 @@ private slots:
         QVERIFY(!w->A_SERCH->isEnabled());
     }
 
+    // 顛末 goes by the kind's name: a note whose kind was renamed in the master gets no outcome
+    // dialog from F2, nothing said and nothing written; named 手形 again, it gets its dialog.
+    void uketeOutcomeByKindName()
+    {
+        const QString a = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s);
+        const QString g = receipt(a, QDate(2024, 5, 2), {{.kubunId = kNote, .nyukin = 200, .kijitsu = QDate(2024, 9, 30)}});
+        const QString held = fixture::receiptLineIds(m.conn(), g).value(0);
+        m.exec(u"UPDATE T_NYUKIN_KUBUN SET N_KUBUN = '約束手形' WHERE N_KUBUN_ID = :K"_s, {{u"K"_s, kNote}});
+        testutil::whenModal<TF_ukete_sql>([](TF_ukete_sql*) { gesture::press(Qt::Key_F8); });
+        auto* w = new TF_ukete;
+        w->showInMdi();
+        ClientDataSet& ds = rows("CDS_UKETE");
+        QTRY_VERIFY(ds.isActive());
+        backTo(w);
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.fieldByName(u"N_KUBUN"_s).asString(), u"約束手形"_s);
+        int dialogs = 0;
+        auto chooseManki = [&dialogs](TF_ukete_kessai* d) {
+            ++dialogs;
+            QTest::mouseClick(d->RB_MANKI, Qt::LeftButton, {}, QPoint(6, d->RB_MANKI->height() / 2));
+            gesture::press(Qt::Key_F11);
+        };
+        testutil::whenModal<TF_ukete_kessai>(chooseManki);
+        gesture::clickCell(w->RxDBGrid1, 0, 2);
+        gesture::press(Qt::Key_F2);
+        gesture::settle(100);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(boxes->texts(), QStringList());
+        QVERIFY(scalar(u"SELECT TEGATA_SUMI_FLG FROM T_NYUKIN_SYU WHERE N_SYU_ID = :S"_s, {{u"S"_s, held}}).isNull());
+
+        m.exec(u"UPDATE T_NYUKIN_KUBUN SET N_KUBUN = '手形' WHERE N_KUBUN_ID = :K"_s, {{u"K"_s, kNote}});
+        testutil::whenModal<TF_ukete_sql>([](TF_ukete_sql*) { gesture::press(Qt::Key_F8); });
+        gesture::press(Qt::Key_F5);
+        backTo(w);
+        QCOMPARE(ds.fieldByName(u"N_KUBUN"_s).asString(), u"手形"_s);
+        gesture::press(Qt::Key_F2);
+        backTo(w);
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(scalar(u"SELECT TEGATA_SUMI_FLG FROM T_NYUKIN_SYU WHERE N_SYU_ID = :S"_s, {{u"S"_s, held}}).toString(), u"満期"_s);
+    }
+
     // 工事別入金表: a receipt over two projects is two rows of one number, and deleting one after the
     // question deletes both; a kind chosen with the keyboard narrows the list; without the receipt
     // right 新規 is refused.
