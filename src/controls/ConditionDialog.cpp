@@ -98,8 +98,9 @@ ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
         b->setMinimumHeight(30);
     }
     QAction* run = addAction(QStringLiteral("A_EXECSQL"), decl_.runCaption, Qt::Key_F8, [this] { A_EXECSQLExecute(); });
-    QAction* cancel = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("キャンセル"), QKeySequence(), [this] { A_CANCELExecute(); });
+    QAction* cancel = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("キャンセル"), Qt::Key_Escape, [this] { A_CANCELExecute(); });
     addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
+    addImeModeCommand();
     // The key is there for every dialog; it is enabled, and its button shows, only where a dialog
     // declares what clearing means (clearAction).
     QAction* clear = addAction(QStringLiteral("A_CLEAR"), QStringLiteral("条件クリア(&C)"), Qt::Key_F11, [this] {

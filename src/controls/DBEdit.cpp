@@ -182,6 +182,9 @@ void DBEdit::reload()
     if (writing_)
         return;
     typed_ = false;
+    // A field of n bytes takes at most n characters: the edit's length says so as the bytes refuse more.
+    if (const int bytes = maxBytes(); bytes > 0 && bytes < maxLength())
+        setMaxLength(bytes);
     const Field* f = field();
     // A read-only edit only shows, and an idle one may: the field's display text (amounts grouped).
     const QString t = !f ? QString() : isReadOnly() || (displayIdle_ && !hasFocus()) ? f->displayText() : f->text();

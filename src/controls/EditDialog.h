@@ -71,6 +71,7 @@ public:
         bool memberRange = false;          // a new id comes from the company's id block (MemberRange)
         bool padCode = true;               // F4 pads the new code to the width of the greatest code
         bool askCancelWhenNew = false;     // a new record asks before a cancel even when nothing was typed
+        bool imeCommand = true;            // false: no Ctrl+Shift+W command; the fields keep their own modes
         QString saveQuestion;              // the close box's question; empty: "内容を保存しますか？"
         bool askSaveWhenChanged = false;   // the close box asks only about a new or changed record
         Escape escape = Escape::Cancel;
@@ -78,11 +79,13 @@ public:
         // dialogs whose grids switch it per column have it on Ctrl+F1.
         QKeySequence imeKey = QKeySequence(QStringLiteral("Ctrl+Shift+W"));
 
-        // A master record's dialog: Esc does nothing there; it ends by its buttons or the close box.
+        // A master record's dialog: Esc does nothing there; it ends by its buttons or the close box. A new
+        // record is appended as the dialog opens, so 中止 asks before it is thrown away, typed into or not.
         static Declaration master()
         {
             Declaration d;
             d.escape = Escape::Nothing;
+            d.askCancelWhenNew = true;
             return d;
         }
     };

@@ -60,6 +60,9 @@ ListWindow::ListWindow(QWidget* parent, Declaration declaration)
 
 QWidget* ListWindow::focusFallback() const
 {
+    // A window led by its tree opens with the tree's chosen node in hand.
+    if (tree_ && side_ && side_->isVisibleTo(this) && side_->isEnabled())
+        return side_;
     if (RxDBGrid1->isVisibleTo(this) && RxDBGrid1->isEnabled())
         return RxDBGrid1;
     // A page without the list's grid in front (a ledger's first page): the first control that takes keys.

@@ -142,6 +142,8 @@ void ListWindow::createCommands()
     A_CD_FORMAT = action("A_CD_FORMAT", QStringLiteral("CodeNoの桁数変更"), QKeySequence(), QString(),
                          [this] { A_CD_FORMATExecute(); });
     A_CD_FORMAT->setEnabled(ScreenContext::hasCodeUpdate() && !decl_.commands.codeUpdate.table.isEmpty());
+    // A window whose codes are not renumbered has no such command at all.
+    A_CD_FORMAT->setVisible(!decl_.commands.codeUpdate.table.isEmpty());
     A_IMPORT = action("A_IMPORT", QStringLiteral("インポート"), QKeySequence(), QString(), [this] { A_IMPORTExecute(); });
     A_IMPORT->setEnabled(ScreenContext::hasImportRecords() && !decl_.commands.importKind.isEmpty());
     A_IMPORT->setVisible(!decl_.commands.importKind.isEmpty());

@@ -26,7 +26,8 @@ void ListWindow::FormActivate()
                 firstLoad();
         });
         setEnabled(true);
-        RxDBGrid1->setFocus();
+        // A window led by its tree opens with the tree in hand, the others with their list.
+        (tree_ && side_ && side_->isVisibleTo(this) ? side_ : static_cast<QWidget*>(RxDBGrid1))->setFocus();
         keysBackAfterRun();
         return;
     }

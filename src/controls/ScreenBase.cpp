@@ -181,6 +181,13 @@ QAction* ScreenBase::addAction(const QString& name, const QString& caption, cons
     return addCommand({.name = name, .caption = caption, .key = key}, std::move(slot));
 }
 
+QAction* ScreenBase::addImeModeCommand(const QKeySequence& key)
+{
+    return addAction(QStringLiteral("A_IMEMODE"), QString(), key, [this] {
+        ShellServices::Imeset(self_, ShellServices::GetImeMode(QApplication::focusWidget()));
+    });
+}
+
 void ScreenBase::keepFocus()
 {
     if (!focusKeeper_)

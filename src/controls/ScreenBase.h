@@ -51,6 +51,9 @@ public:
     {
         return addAction(name, caption, key, [this, slot] { (static_cast<T*>(self_)->*slot)(); });
     }
+    // A_IMEMODE, Ctrl+Shift+W (or the key given): the focused control's input method set again as
+    // entering it sets it.
+    QAction* addImeModeCommand(const QKeySequence& key = QKeySequence(QStringLiteral("Ctrl+Shift+W")));
     // The declared command of that name, nullptr when there is none.
     QAction* command(const QString& name) const;
 

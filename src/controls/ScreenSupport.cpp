@@ -181,9 +181,8 @@ bool pathTo(QLayout* layout, const QWidget* target, QList<std::pair<QLayout*, in
 }
 
 // A label's text as a name: without its Alt letter and the colon after it.
-QString labelText(const QLayoutItem* item)
+QString labelName(const QLabel* label)
 {
-    const auto* label = item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
     if (!label)
         return {};
     QString t = label->text();
@@ -194,10 +193,20 @@ QString labelText(const QLayoutItem* item)
     return t.trimmed();
 }
 
+QString labelText(const QLayoutItem* item)
+{
+    return labelName(item ? qobject_cast<const QLabel*>(item->widget()) : nullptr);
+}
+
 }  // namespace
 
 QString captionOf(const QWidget* field)
 {
+    // A label given the field as its buddy names it wherever it stands ("1 ページから").
+    if (field)
+        for (const QLabel* label : field->window()->findChildren<const QLabel*>())
+            if (const QString t = labelName(label); label->buddy() == field && !t.isEmpty())
+                return t;
     for (const QWidget* w = field; w && !w->isWindow(); w = w->parentWidget()) {
         QWidget* parent = w->parentWidget();
         QList<std::pair<QLayout*, int>> path;

@@ -91,11 +91,12 @@ TF_g_kamoku_read::TF_g_kamoku_read(QWidget* parent)
         b->setAutoDefault(false);
         b->setMinimumSize(90, 30);
     }
-    A_OK = addAction(u"A_OK"_s, u"OK"_s, QKeySequence(), [this] {
+    A_OK = addCommand({.name = u"A_OK"_s, .caption = u"OK"_s, .hint = BB_OK->toolTip()}, [this] {
         OK_FLG = true;
         accept();
     });
-    A_CANCEL = addAction(u"A_CANCEL"_s, u"キャンセル"_s, QKeySequence(), [this] { reject(); });
+    A_CANCEL = addCommand({.name = u"A_CANCEL"_s, .caption = u"キャンセル"_s, .hint = BB_CANCEL->toolTip()}, [this] { reject(); });
+    addImeModeCommand();
     A_LIST = addAction(u"A_LIST"_s, QString(), Qt::Key_F4, [this] {
         if (E_GYOSYA_CD->hasFocus())
             A_GYOSYA_LISTExecute();

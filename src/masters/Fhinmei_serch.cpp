@@ -21,16 +21,19 @@ TF_hinmei_serch::TF_hinmei_serch(QWidget* owner, ShellServices* shell)
     // A dialog frame: neither wider nor taller.
     setFixedSize(size());
     enterMovesOffButtons();
-    auto action = [this](const QString& name, const QKeySequence& key, QPushButton* button) {
-        auto* a = new QAction(this);
+    // Each button's command, named and hinted as its button.
+    auto action = [this](const QString& name, const QKeySequence& key, QPushButton* button, const QString& caption) {
+        auto* a = new QAction(caption, this);
         a->setObjectName(name);
+        a->setToolTip(button->toolTip());
+        a->setStatusTip(button->toolTip());
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, button, &QPushButton::click);
         QWidget::addAction(a);
         return a;
     };
-    A_SERCH = action(u"A_SERCH"_s, QKeySequence(), B_SERCH);
-    A_NEXT = action(u"A_NEXT"_s, QKeySequence(Qt::Key_F3), B_NEXT);
-    A_CLOSE = action(u"A_CLOSE"_s, QKeySequence(Qt::Key_F12), B_CLOSE);
+    A_SERCH = action(u"A_SERCH"_s, QKeySequence(), B_SERCH, B_SERCH->text());
+    A_NEXT = action(u"A_NEXT"_s, QKeySequence(Qt::Key_F3), B_NEXT, u"次を検索"_s);
+    A_CLOSE = action(u"A_CLOSE"_s, QKeySequence(Qt::Key_F12), B_CLOSE, u"閉じる"_s);
 }

@@ -87,6 +87,7 @@ const QStringList& TF_label::fontSizes()
 TF_label::TF_label(QWidget* parent) : OptionDialog(parent, u"Flabel"_s, u"ラベル用紙設定"_s)
 {
     setObjectName(u"F_label"_s);
+    addImeModeCommand();
     ClientDataSet* ds = &sheet();
     if (!ds->isActive())
         ds->open();

@@ -27,6 +27,8 @@ EditDialog::Declaration declareFshiki_sub()
     s.trimmed = {u"SHIKI_CD"_s, u"SHIKI_NAME"_s};
     s.padCode = false;
     s.fieldWidth = 320;
+    // A new formula opens without a row: nothing to lose until something is typed.
+    s.askCancelWhenNew = false;
     return s;
 }
 

@@ -35,6 +35,8 @@ TF_syain_sub::TF_syain_sub(QWidget* parent) : PartnerDialog(parent, Partner::Emp
     addBasicPrice(price, row);
     row->addStretch();
     addPrices(price);
+    // 退職 sits beside the code but is the last field the keys reach.
+    QWidget::setTabOrder(DBE_NIPPO_TANKA1, CB_TAISYOKU);
 
     checkCode();
     checkName(u"氏名を入力してください。"_s);

@@ -21,6 +21,8 @@ EditDialog::Declaration declareFzaishitsu_sub()
     s.memberRange = true;
     s.table = u"T_ZAISHITSU"_s;
     s.codeField = u"ZAI_CD"_s;
+    // Its fields set their input method themselves; there is no Ctrl+Shift+W here.
+    s.imeCommand = false;
     s.trimmed = {u"ZAI_CD"_s, u"ZAI_NAME"_s};
     s.padCode = false;
     s.fieldWidth = 320;

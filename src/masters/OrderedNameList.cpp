@@ -62,6 +62,8 @@ EditDialog::Declaration declareDialog(const OrderedNames& n)
     s.registerError = u"登録エラーが発生しました。\r\n\r\n※既に登録されていないか確認してください。"_s;
     s.fieldWidth = 320;
     s.escape = n.escape;
+    // A new name is appended as the dialog opens: 中止 asks before it is thrown away.
+    s.askCancelWhenNew = true;
     return s;
 }
 

@@ -39,6 +39,8 @@ PartnerConditionDialog::PartnerConditionDialog(QWidget* parent, Partner partner)
                               this);
     prompt->setObjectName(u"L_PROMPT"_s);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, prompt);
+    // Carried beside 条件クリア, and like it without an effect here.
+    addAction(u"A_CLOSE"_s, u"閉じる(&C)"_s, Qt::Key_F12, [] {})->setEnabled(false);
 
     const Relations three = containsIsOrNot();
     const Relations two = isOrNot();

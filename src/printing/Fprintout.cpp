@@ -94,11 +94,16 @@ TF_printout::TF_printout(QWidget* owner)
     pages->addSpacing(20);
     pages->addWidget(E_START);
     std::tie(UD_START_UP, UD_START_DOWN) = upDown(GB_RANGE, E_START, QStringLiteral("UD_START"), pages);
-    pages->addWidget(new QLabel(QStringLiteral("ページから"), GB_RANGE));
+    // Each page label trails its field and names it ("1 ページから").
+    auto* fromLabel = new QLabel(QStringLiteral("ページから"), GB_RANGE);
+    fromLabel->setBuddy(E_START);
+    pages->addWidget(fromLabel);
     pages->addSpacing(8);
     pages->addWidget(E_END);
     std::tie(UD_END_UP, UD_END_DOWN) = upDown(GB_RANGE, E_END, QStringLiteral("UD_END"), pages);
-    pages->addWidget(new QLabel(QStringLiteral("ページまで"), GB_RANGE));
+    auto* toLabel = new QLabel(QStringLiteral("ページまで"), GB_RANGE);
+    toLabel->setBuddy(E_END);
+    pages->addWidget(toLabel);
     pages->addStretch();
     auto* range = new QVBoxLayout(GB_RANGE);
     range->addWidget(RB_ALL);

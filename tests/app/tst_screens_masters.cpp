@@ -60,6 +60,8 @@ public:
              .run = {u"F5"_s, u"F8"_s},
              .tries = {u"F5"_s, u"Ctrl+F"_s, u"F10"_s, u"Ctrl+Delete"_s}},
             {.file = u"custmor_sql"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F5"_s}, .tries = {u"Esc"_s, u"F11"_s, u"F12"_s}},
+            // 検索: the find pop-up over the customer list.
+            {.file = u"search_custmor"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"Ctrl+F"_s}, .tries = {u"Esc"_s}},
             // 締め日 ticked: its value and operator lists in use.
             {.file = u"custmor_sql_ticked"_s,
              .command = u"A_M_CUSTMOR"_s,
@@ -71,7 +73,8 @@ public:
              .tries = {u"F5"_s, u"Ctrl+F"_s, u"F10"_s, u"Ctrl+Delete"_s}},
             {.file = u"gyosya_sql"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F5"_s}, .tries = {u"Esc"_s, u"F11"_s, u"F12"_s}},
             {.file = u"gyosya_sub"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s, u"F4"_s}},
-            {.file = u"gyosya_sub_change"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F2"_s}, .tries = {u"F12"_s}},
+            // 編集 on the vendor above the last, who has unit prices of its own.
+            {.file = u"gyosya_sub_change"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"Up"_s, u"F2"_s}, .tries = {u"F12"_s}},
             {.file = u"syain"_s, .command = u"A_M_SYAIN"_s, .run = {u"F6"_s}, .tries = {u"F5"_s, u"Ctrl+F"_s}},
         };
     }

@@ -35,7 +35,7 @@ public:
              .tries = {u"F1"_s, u"F2"_s, u"F3"_s, u"Esc"_s}},
             {.file = u"g_syozoku_list"_s,
              .command = u"A_M_SYAIN"_s,
-             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
+             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
              .tries = {u"F1"_s, u"F2"_s, u"F3"_s, u"Esc"_s}},
             // Customers from a project's customer field, units from a cost item's unit field, the
             // unit-price copy from an employee.
@@ -47,21 +47,39 @@ public:
              .command = u"A_M_SAIMOKU"_s,
              .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
              .tries = {u"F1"_s, u"F3"_s, u"Esc"_s}},
+            {.file = u"tani_sub"_s,
+             .command = u"A_M_SAIMOKU"_s,
+             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s, u"F1"_s}},
+            // 補助科目リスト from a new cost item's 補助科目.
+            {.file = u"hojo_kamoku_list"_s, .command = u"A_M_SAIMOKU"_s, .keys = {u"F1"_s, u"Tab"_s, u"F4"_s}},
             {.file = u"g_kamoku_read"_s, .command = u"A_M_SYAIN"_s, .keys = {u"F2"_s, u"F1"_s}, .tries = {u"Esc"_s, u"F4"_s}},
             {.file = u"k_name_list"_s,
              .command = u"A_M_KOJI"_s,
              // A project's 編集 (F2 belongs to its contracts' tab, on the first contract), then the contract's name.
              .keys = {u"F2"_s, u"F2"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
              .tries = {u"F1"_s, u"Tab F2"_s, u"Esc"_s}},
+            {.file = u"k_name_sub"_s, .command = u"A_M_KOJI"_s, .keys = {u"F2"_s, u"F2"_s, u"Tab"_s, u"Tab"_s, u"F4"_s, u"F1"_s},
+             .tries = {u"Esc"_s, u"F11"_s}},
+            // 請負区分リスト from the contract's 請負区分 (the stop after its name).
+            {.file = u"k_kubun_list"_s, .command = u"A_M_KOJI"_s, .keys = {u"F2"_s, u"F2"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s}},
             // The item names from a new general invoice: its header's seven stops, the line's 品目.
             {.file = u"s_hinmei_list"_s,
              .command = u"A_SEIKYU"_s,
              .keys = QStringList{u"F8"_s, u"F1"_s, u"text:b"_s} + QStringList(8, u"Tab"_s) + QStringList{u"F4"_s},
              .tries = {u"F1"_s, u"F2"_s, u"Alt+R"_s, u"Esc"_s}},
+            {.file = u"s_hinmei_sub"_s,
+             .command = u"A_SEIKYU"_s,
+             .keys = QStringList{u"F8"_s, u"F1"_s, u"text:b"_s} + QStringList(8, u"Tab"_s) + QStringList{u"F4"_s, u"F1"_s},
+             .tries = {u"Esc"_s, u"F11"_s}},
             {.file = u"shiki_list"_s,
              .command = u"A_M_HINMEI"_s,
              .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
              .tries = {u"F1"_s, u"F3"_s, u"Esc"_s}},
+            {.file = u"shiki_sub"_s,
+             .command = u"A_M_HINMEI"_s,
+             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s, u"F1"_s}},
+            // 摘要リスト from a new part's 摘要.
+            {.file = u"saimoku_list"_s, .command = u"A_M_HINMEI"_s, .keys = {u"F1"_s, u"Tab"_s, u"F4"_s}},
             // Remark phrases from a purchase line's 備考, work-type names from a project's work type.
             {.file = u"bikou_list"_s,
              .command = u"A_DENPYO_ICHIRAN1"_s,

@@ -469,6 +469,20 @@ private slots:
             QVERIFY(rec.texts().isEmpty());
             QVERIFY(!dlg.isVisible());
         }
+        {
+            // A new record is appended as the dialog opens: 中止 asks before it goes, typed into or not.
+            TF_jyutyu_kubun_sub dlg;
+            dlg.P_KUBUN->setNew();
+            QVERIFY(showActive(&dlg));
+            press(dlg.DBE_CD, Qt::Key_F12);
+            QCOMPARE(rec.texts(), QStringList{u"中止してよろしいですか？\r\n\r\n※現在編集中の内容は破棄されます。"_s});
+            QVERIFY(dlg.isVisible());
+            rec.answer(QMessageBox::Yes);
+            press(dlg.DBE_CD, Qt::Key_F12);
+            QVERIFY(!dlg.isVisible());
+            QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_JYUTYU_KUBUN"_s).toInt(), 3);
+            rec.clear();
+        }
         TF_jyutyu_kubun_sub dlg;
         dlg.KEY_ID = id(1);
         dlg.KEY_CD = u"1"_s;

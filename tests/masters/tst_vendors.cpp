@@ -15,6 +15,7 @@
 #include <masters/Fsyain_sub.h>
 #include <platform/Colors.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -347,6 +348,9 @@ private slots:
         gesture::press(Qt::Key_A, Qt::ControlModifier);
         gesture::type(u"1800"_s);
         gesture::press(Qt::Key_Return);
+        // 退職, the last field, then the grid.
+        QCOMPARE(QApplication::focusWidget(), sub.CB_TAISYOKU);
+        gesture::press(Qt::Key_Return);
         QVERIFY(gesture::hasFocusWithin(sub.RxDBGrid1));
         Msg::Recorder rec;
         gesture::press(Qt::Key_F11);
@@ -356,7 +360,7 @@ private slots:
         QCOMPARE(env->value(u"SELECT NIPPO_TANKA1 FROM T_GYOSYA"_s).toDouble(), 1800.0);
     }
 
-    // The unit prices key as every grid of lines: Enter from 基本単価 enters the last line's cost item,
+    // The unit prices key as every grid of lines: Enter from 基本単価 (past 退職) enters the last line's cost item,
     // where the cursor shows; Enter or Tab goes on to the price and from it to a new line, and what is
     // typed there is registered. Regression: the grid stood beside the line grids, so entered by Enter
     // it marked no cell, Tab in the price went back to the same line's cost item and Enter there stayed.
@@ -380,6 +384,8 @@ private slots:
             return u"%1:%2"_s.arg(row).arg(column < 0 ? QString() : g->fieldNameOfLogical(column));
         };
         gesture::click(sub.DBE_NIPPO_TANKA1);
+        gesture::press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), sub.CB_TAISYOKU);
         gesture::press(Qt::Key_Return);
         QVERIFY(gesture::hasFocusWithin(g));
         GridCellStyle entered;  // the cell the keys go to, in the entry colour
