@@ -314,7 +314,7 @@ void TF_uriagetyo::A_LOADExecute()
         Msg::warn(u"すでに請求書登録画面が開かれています。"_s, nullptr, this);
         return;
     }
-    // The form of the invoice's layout; a slip's invoice stays on the slip.
+    // The form of the invoice's layout.
     const bool committed = SalesSlips::openInvoice(this, id, ds.fieldByName(u"S_KUBUN"_s).asString());
     update();
     if (committed) {

@@ -627,7 +627,8 @@ private slots:
     }
 
     // New after edited, unrun conditions takes no defaults; the new invoice is then current. An invoice
-    // entered on the simple slip opens there; deleting the last row leaves only 新規.
+    // entered on the simple slip opens as a progress invoice while the detailed forms are in use, on the
+    // slip without them; deleting the last row leaves only 新規.
     void listNewEditDelete()
     {
         const QString slip = fixture::addInvoice(env->dm->SQLC_DB, {.custId = id(502), .date = QDate(2024, 6, 1), .syokei = 1000});
@@ -677,12 +678,18 @@ private slots:
         QTRY_COMPARE(w->list().recordCount(), 2);
         QCOMPARE(w->list().fieldByName(u"SEIKYU_ID"_s).asString(), created);
 
-        // The slip's invoice opens on the slip.
+        // The slip's invoice: a progress invoice with the detailed forms, the slip without them.
         QVERIFY(w->list().locate(u"SEIKYU_ID"_s, {slip}));
         mastertest::press(w, Qt::Key_F2);
         QTRY_COMPARE(opened.size(), 2);
-        QCOMPARE(opened[1].form, SalesSlips::Form::Seikyu);
+        QCOMPARE(opened[1].form, SalesSlips::Form::Seikyu1);
         QCOMPARE(opened[1].KEY_ID, slip);
+        env->settings.UseSeikyusyo = false;
+        mastertest::press(w, Qt::Key_F2);
+        QTRY_COMPARE(opened.size(), 3);
+        QCOMPARE(opened[2].form, SalesSlips::Form::Seikyu);
+        QCOMPARE(opened[2].KEY_ID, slip);
+        env->settings.UseSeikyusyo = true;
 
         // Delete both: after the last one only 新規 is left.
         Msg::Recorder boxes;

@@ -295,8 +295,8 @@ private slots:
         QTest::addColumn<int>("form");
         QTest::newRow("general") << true << u"一般"_s << int(SalesSlips::Form::Seikyu2);
         QTest::newRow("progress") << true << u"出来高"_s << int(SalesSlips::Form::Seikyu1);
-        // Entered on the simple slip: it stays there whatever the setting.
-        QTest::newRow("no layout") << true << QString() << int(SalesSlips::Form::Seikyu);
+        // Entered on the simple slip: with the detailed forms it opens as a progress invoice.
+        QTest::newRow("no layout") << true << QString() << int(SalesSlips::Form::Seikyu1);
         QTest::newRow("simple slips") << false << u"一般"_s << int(SalesSlips::Form::Seikyu);
     }
     void taxRowOpensItsInvoice()
