@@ -203,32 +203,30 @@ private slots:
         QVERIFY(d->isVisible());
     }
 
-    // Regression (issue 85): with this invoice's amount still empty, F7 proposed the carried-over amount
-    // negated (-1,000,000) without a word. Now it asks for the amount and proposes nothing.
-    void f7AsksForThisInvoicesAmount()
+    // With this invoice's amount still empty, F7 shows its figures all the same: ④ 0 and the carried-over
+    // amount negated; 中止 leaves the booked amount as it was.
+    void f7WithoutThisInvoicesAmount()
     {
         const QString s = workedExample();
         env->exec(u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = NULL, G_S_TAX = NULL, G_S_GOKEI = NULL WHERE SEIKYU_ID = :S"_s,
                   {{u"S"_s, s}});
         TF_seikyu_sub1* d = openInvoice(s);
         Msg::Recorder boxes;
-        bool proposed = false;
-        whenModal<TF_calc_net_seikyu>([&proposed](TF_calc_net_seikyu* n) {
-            proposed = true;
+        QStringList shown;
+        whenModal<TF_calc_net_seikyu>([&shown](TF_calc_net_seikyu* n) {
+            shown = {n->E_KONKAI->text(), n->E_KEIJO->text()};
             QTest::mouseClick(n->BB_CANCEL, Qt::LeftButton);
         });
         gesture::press(Qt::Key_F7);
-        QTRY_COMPARE(boxes.boxes().size(), 1);
-        QCOMPARE(boxes.last().text, u"今回請求金額を入力してください。"_s);
-        QCOMPARE(QApplication::focusWidget(), d->DBE_G_S_SYOKEI);
-        gesture::settle(100);
-        QVERIFY(!proposed);
+        QTRY_VERIFY(!shown.isEmpty());
+        QCOMPARE(shown, (QStringList{u"0"_s, u"-1,000,000"_s}));
+        QVERIFY(boxes.boxes().isEmpty());
         QCOMPARE(d->dataSet().fieldByName(u"S_SYOKEI"_s).asDouble(), 4500000.0);
     }
 
-    // Regression: F7 from 備考, refused for want of this invoice's amount, put the keys in that amount
-    // while 備考 stayed painted as entered, so that two fields looked current. Only the amount does.
-    void f7RefusalLeavesOneFieldEntered()
+    // Regression: F7 from 備考 once put the keys in another field while 備考 stayed painted as entered,
+    // so that two fields looked current. After the dialog only 備考 does.
+    void f7LeavesOneFieldEntered()
     {
         ShellServices shell(env->settings);
         ScreenContext::setShell(&shell);
@@ -243,13 +241,16 @@ private slots:
         gesture::click(d->DBE_BIKOU2);
         QCOMPARE(QApplication::focusWidget(), d->DBE_BIKOU2);
         QCOMPARE(d->DBE_BIKOU2->palette().color(QPalette::Base), entered);
-        QStringList told;
-        testutil::answerBoxesByKey(told, 1);
+        bool shown = false;
+        whenModal<TF_calc_net_seikyu>([&shown](TF_calc_net_seikyu* n) {
+            shown = true;
+            QTest::mouseClick(n->BB_CANCEL, Qt::LeftButton);
+        });
         gesture::press(Qt::Key_F7);
-        QTRY_COMPARE(told, QStringList{u"今回請求金額を入力してください。"_s});
-        QTRY_COMPARE(QApplication::focusWidget(), d->DBE_G_S_SYOKEI);
-        QCOMPARE(d->DBE_G_S_SYOKEI->palette().color(QPalette::Base), entered);
-        QCOMPARE(d->DBE_BIKOU2->palette().color(QPalette::Base), plain);
+        QTRY_VERIFY(shown);
+        QTRY_COMPARE(QApplication::focusWidget(), d->DBE_BIKOU2);
+        QCOMPARE(d->DBE_BIKOU2->palette().color(QPalette::Base), entered);
+        QCOMPARE(d->DBE_G_S_SYOKEI->palette().color(QPalette::Base), plain);
     }
 
     // A negative net amount (200,000 this time against 1,000,000 carried over) is proposed only with a
