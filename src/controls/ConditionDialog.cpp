@@ -673,29 +673,29 @@ void ConditionDialog::addBox(QWidget* box)
     grid_->addWidget(box, grid_->rowCount(), 0, 1, 4);
 }
 
-ConditionDialog::AmountRange ConditionDialog::amountRange(const QString& caption, int maxLength)
+ConditionDialog::AmountRange ConditionDialog::amountRange(const QString& caption, int maxDigits)
 {
-    auto* box = new QWidget(this);
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
+    // Laid out as a date range: the check box names the row, the two amounts beside it.
     AmountRange r;
-    r.check = new QCheckBox(caption, box);
+    r.check = new QCheckBox(caption, this);
     r.check->setObjectName(QStringLiteral("CheckBox6"));
-    r.from = new QLineEdit(box);
+    r.from = new QLineEdit(this);
     r.from->setObjectName(QStringLiteral("E_S_KIN"));
-    r.to = new QLineEdit(box);
+    r.to = new QLineEdit(this);
     r.to->setObjectName(QStringLiteral("E_E_KIN"));
-    line->addWidget(r.check);
+    auto* line = new QHBoxLayout;
     line->addWidget(r.from);
-    line->addWidget(new QLabel(QStringLiteral("～"), box));
+    line->addWidget(new QLabel(QStringLiteral("～"), this));
     line->addWidget(r.to);
     line->addStretch();
     for (QLineEdit* e : {r.from, r.to}) {
         e->setAlignment(Qt::AlignRight);
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
+        // The field would cut the amount it shows with its separators at the digits alone.
+        if (maxDigits > 0)
+            e->setMaxLength(maxDigits + (maxDigits - 1) / 3);
         e->setMaximumWidth(140);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
+        const QString digits = maxDigits > 0 ? QStringLiteral("(,*[0-9]){0,%1},*").arg(maxDigits) : QStringLiteral("[0-9,]*");
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(digits), e));
         ShellServices::setImeMode(e, imClose);
         showAmountSeparators(e);
         e->setEnabled(false);
@@ -708,7 +708,9 @@ ConditionDialog::AmountRange ConditionDialog::amountRange(const QString& caption
             r.from->setFocus();
         changed();
     });
-    addBox(box);
+    const int row = grid_->rowCount();
+    grid_->addWidget(r.check, row, 0);
+    grid_->addLayout(line, row, 1, 1, 3);
     switched_.append({r.check, r.from, r.to, QStringLiteral("～"), {}});
     for (QLineEdit* e : {r.from, r.to})
         check([r, e](const ConditionValues&) {

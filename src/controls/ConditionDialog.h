@@ -243,7 +243,8 @@ protected:
         QLineEdit* from = nullptr;
         QLineEdit* to = nullptr;
     };
-    AmountRange amountRange(const QString& caption, int maxLength = 0);
+    // maxDigits: the digits a bound takes as typed (0: any); its separators come on top of them.
+    AmountRange amountRange(const QString& caption, int maxDigits = 0);
     // A box at index among the dialog's rows (0: above them), for the panels of a Designer form.
     void insertBox(int index, QWidget* box);
     // The panels of a Designer form, set up on a form of their own (deleted once they are placed).

@@ -20,7 +20,7 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
     lookupRow(Contract, u"請負名"_s, SalesConditions::contracts(*this, Project));
     dateRangeRow(Date, u"請求日"_s, u"S_DATE"_s, u"E_DATE"_s, u"請求日"_s);
     presetRange(Date);
-    amounts_ = amountRange(u"税込請求金額"_s, 14);
+    amounts_ = amountRange(u"税込請求金額"_s, 10);
 }
 
 invoicelist::Conditions TF_seikyu_sql::conditions() const

@@ -611,8 +611,14 @@ private slots:
         QCOMPARE(w->F_seikyu_sql->findChild<QLineEdit*>(u"E_S_KIN"_s)->text(), u"100,000"_s);
         QCOMPARE(w->F_seikyu_sql->findChild<QLineEdit*>(u"E_E_KIN"_s)->text(), u"500,000"_s);
 
+        // A bound takes ten digits as typed and shows all of them with their separators.
         QString refused;
+        QString tenDigits;
         whenModal<TF_seikyu_sql>([&](TF_seikyu_sql* q) {
+            auto* upper = q->findChild<QLineEdit*>(u"E_E_KIN"_s);
+            gesture::retype(upper, u"12345678901"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tenDigits = upper->text();
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::Date), Qt::LeftButton);
             gesture::retype(q->rowFrom(TF_seikyu_sql::Date), u"2024/13/45"_s);
             QTest::keyClick(q, Qt::Key_F8);
@@ -624,6 +630,7 @@ private slots:
         mastertest::press(w, Qt::Key_F5);
         QTRY_VERIFY(!refused.isEmpty());
         QCOMPARE(refused, u"日付として認識できません。"_s);
+        QCOMPARE(tenDigits, u"1,234,567,890"_s);
         QTRY_VERIFY(!w->A_PRINT->isEnabled());
     }
 
