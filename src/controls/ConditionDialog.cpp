@@ -291,9 +291,17 @@ void ConditionDialog::upperCaseCode(QLineEdit* e)
 
 void ConditionDialog::fixedRow(int n)
 {
-    rowCheck(n)->setChecked(true);
-    rowCheck(n)->setEnabled(false);
+    QCheckBox* check = rowCheck(n);
+    check->setChecked(true);
+    check->setEnabled(false);
     rowRelation(n)->hide();
+    // Nothing to switch: the row is named by a label where its check box stood.
+    auto* label = new QLabel(check->text(), this);
+    label->setObjectName(QStringLiteral("L_ROW%1").arg(n));
+    if (layout() && layout()->replaceWidget(check, label, Qt::FindChildrenRecursively))
+        check->hide();
+    else
+        delete label;
 }
 
 Condition ConditionDialog::condition(int n) const

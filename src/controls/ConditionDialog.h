@@ -182,7 +182,7 @@ protected:
     void lookupRow(int n, const QString& label, Lookup lookup);
     // Row n's picker opens by the field's button only: F4 and Enter leave it shut.
     void pickerByButtonOnly(int n);
-    // A row that is always asked for: ticked for good, without a relation.
+    // A row that is always asked for: ticked for good, named by a label, without a relation.
     void fixedRow(int n);
     // A row whose value is free text (no name looked up): check box, the text (at most maxLength
     // characters, upper-cased as typed when upperCase is set), the relation.
