@@ -93,6 +93,10 @@ ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
         b->setMinimumHeight(30);
     }
     QAction* run = addAction(QStringLiteral("A_EXECSQL"), decl_.runCaption, Qt::Key_F8, [this] { A_EXECSQLExecute(); });
+    if (!decl_.runHint.isEmpty()) {
+        run->setStatusTip(decl_.runHint);
+        BB_EXEC->setToolTip(decl_.runHint);
+    }
     QAction* cancel = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("キャンセル"), QKeySequence(), [this] { A_CANCELExecute(); });
     addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
     // The key is there for every dialog; it is enabled, and its button shows, only where a dialog

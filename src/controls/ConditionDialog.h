@@ -47,6 +47,8 @@ public:
         QDate sampleTo = QDate(2015, 3, 31);
         // Opens on its run button, not on its first field: the preset conditions run by Enter.
         bool focusRun = false;
+        // The run command's hint, on its button too, where the dialog gives one.
+        QString runHint = {};
     };
 
     ConditionDialog(QWidget* parent, Declaration declaration);
