@@ -68,7 +68,7 @@ PickerDialog::Declaration declareFkoji_list()
         {.fieldName = u"CUST_NAME_S"_s, .caption = u"顧客名"_s, .width = 120},
         {.fieldName = u"KANSEI"_s, .caption = u"進捗"_s, .titleAlignment = centred, .width = 40, .alignment = centred},
         {.fieldName = u"KOKI_S"_s, .caption = u"着工日"_s, .titleAlignment = centred, .width = 80, .alignment = centred},
-        {.fieldName = u"KOKI_E"_s, .caption = u"完成（予定）日"_s, .titleAlignment = centred, .width = 100, .alignment = centred},
+        {.fieldName = u"KOKI_E"_s, .caption = u"完成（予定）日"_s, .titleAlignment = centred, .width = 80, .alignment = centred},
     };
     s.fitField = u"CUST_NAME_S"_s;
     s.search = PickerDialog::Search::Timer;
