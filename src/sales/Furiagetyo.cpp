@@ -158,7 +158,7 @@ void TF_uriagetyo::afterCommandCheck()
 
 void TF_uriagetyo::A_GRID_INIExecute()
 {
-    RxDBGrid1->enlargeFont(font(), CodeNoVisible ? 11 : 3);
+    RxDBGrid1->enlargeFont(font(), CodeNoVisible ? 11 : 3, true);
 }
 
 void TF_uriagetyo::paint(int row, const GridColumn& column, GridCellStyle& st)
