@@ -127,9 +127,6 @@ void EditDialog::createControls()
 
     A_COMMIT = addAction(QStringLiteral("A_COMMIT"), QStringLiteral("登録"), Qt::Key_F11, [this] { registerRecord(); });
     A_CANCEL = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("中止"), Qt::Key_F12, [this] { A_CANCELExecute(); });
-    // The commands carry the hints their buttons show.
-    A_COMMIT->setStatusTip(BB_COMMIT->toolTip());
-    A_CANCEL->setStatusTip(BB_CANCEL->toolTip());
     A_LIST = addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
     A_MAX_CODENO = addAction(QStringLiteral("A_MAX_CODENO"), QString(), QKeySequence(), [this] { A_MAX_CODENOExecute(); });
     A_IMEMODE = addAction(QStringLiteral("A_IMEMODE"), QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), [this] {
