@@ -125,8 +125,13 @@ void EditDialog::createControls()
         b->setMinimumSize(110, 34);
     }
 
-    A_COMMIT = addAction(QStringLiteral("A_COMMIT"), QStringLiteral("登録"), Qt::Key_F11, [this] { registerRecord(); });
-    A_CANCEL = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("中止"), Qt::Key_F12, [this] { A_CANCELExecute(); });
+    // The commands carry the hints of their buttons; a screen may word its command's own.
+    A_COMMIT = addCommand({.name = QStringLiteral("A_COMMIT"), .caption = QStringLiteral("登録"), .key = Qt::Key_F11,
+                           .hint = BB_COMMIT->toolTip()},
+                          [this] { registerRecord(); });
+    A_CANCEL = addCommand({.name = QStringLiteral("A_CANCEL"), .caption = QStringLiteral("中止"), .key = Qt::Key_F12,
+                           .hint = BB_CANCEL->toolTip()},
+                          [this] { A_CANCELExecute(); });
     A_LIST = addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
     A_MAX_CODENO = addAction(QStringLiteral("A_MAX_CODENO"), QString(), QKeySequence(), [this] { A_MAX_CODENOExecute(); });
     A_IMEMODE = addAction(QStringLiteral("A_IMEMODE"), QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), [this] {

@@ -79,6 +79,14 @@ PartnerDialog::PartnerDialog(QWidget* parent, Partner partner)
     // Any refusal of the registration reads as a change by another user.
     saveRoutine(master_.commit, [] { return ApplyResult::Kind::Conflict; });
     releaseKey(master_.remove);
+    A_LIST->setText(u"リスト"_s);
+    A_LIST->setToolTip(u"選択リストを表示します。"_s);
+    A_LIST->setStatusTip(A_LIST->toolTip());
+    // The customer and employee commands word their hint shorter than their button's.
+    if (partner != PartnerLists::Partner::Vendor) {
+        A_COMMIT->setToolTip(u"登録して画面を閉じます。"_s);
+        A_COMMIT->setStatusTip(A_COMMIT->toolTip());
+    }
 }
 
 ClientDataSet& PartnerDialog::lines() const
