@@ -506,15 +506,6 @@ bool TMultiTitleRxDBGrid::isSummaryRow() const
     return summaryTest_ ? summaryTest_(*ds_) : defaultSummaryRow(*ds_);
 }
 
-bool TMultiTitleRxDBGrid::isSummaryRowAt(int row) const
-{
-    if (!ds_ || !ds_->isActive() || row < 0 || row >= ds_->viewRowCount())
-        return false;
-    const std::unique_ptr<ClientDataSet> at = ds_->clone(ClientDataSet::CloneMode::KeepView);
-    at->setRecNo(row + 1);
-    return summaryTest_ ? summaryTest_(*at) : defaultSummaryRow(*at);
-}
-
 bool TMultiTitleRxDBGrid::defaultSummaryRow(const ClientDataSet& dataSet)
 {
     if (const Field* sort = dataSet.field(QStringLiteral("SORT_ID")); sort && !sort->isNull() && sort->asDouble() > 0)

@@ -194,8 +194,6 @@ public:
     using SummaryRowTest = std::function<bool(const ClientDataSet& dataSet)>;
     void setSummaryRowTest(SummaryRowTest test) { summaryTest_ = std::move(test); }
     bool isSummaryRow() const;
-    // The same for a row of the view (0-based), the dataset's cursor left where it is.
-    bool isSummaryRowAt(int row) const;
     static bool defaultSummaryRow(const ClientDataSet& dataSet);
 
     // --- title clicks

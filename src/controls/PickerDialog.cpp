@@ -191,9 +191,6 @@ void PickerDialog::createControls()
               [this](int display, const QString& field) { titleClicked(display, field); });
     // A picker's rows stand on the window colour; the current one is marked while the list has the focus.
     RxDBGrid1->setRowColours(TMultiTitleRxDBGrid::RowColours::Window);
-    // A picker's rows are records to choose (a SORT_ID of theirs orders them); a picker with a total
-    // row declares its own test.
-    RxDBGrid1->setSummaryRowTest([](const ClientDataSet&) { return false; });
 
     PM_EDIT = recordMenu(this, A_INSERT, A_LOAD, A_DELETE);
     if (!decl_.copyHint.isEmpty()) {
