@@ -51,10 +51,9 @@ public:
             {.file = u"nyukin_koji_sql"_s, .command = u"A_NYUKIN_KOJI"_s},
             {.file = u"nyukin_koji_run"_s, .command = u"A_NYUKIN_KOJI"_s, .keys = {u"F8"_s}},
             {.file = u"ukeoi_sql"_s, .command = u"A_M_UKEOI"_s},
-            // Its project picker with customer 0012 ticked and no code typed: that customer's projects
-            // in progress.
-            {.file = u"ukeoi_sql_koji_list"_s, .command = u"A_M_UKEOI"_s,
-             .keys = {u"Tab"_s, u"Space"_s, u"text:0012"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F4"_s}},
+            // Its project picker with no code typed: the projects in progress, of every customer (the
+            // sample's customers have one project each).
+            {.file = u"ukeoi_sql_koji_list"_s, .command = u"A_M_UKEOI"_s, .keys = {u"Tab"_s, u"Tab"_s, u"Space"_s, u"F4"_s}},
             // The entry dialogs as the lists open them: a receipt slip, an invoice, the new invoice's layout chooser.
             {.file = u"nyukin_sub"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F2"_s}},
             {.file = u"seikyu_edit"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F2"_s}},
