@@ -98,6 +98,10 @@ ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
         b->setMinimumHeight(30);
     }
     QAction* run = addAction(QStringLiteral("A_EXECSQL"), decl_.runCaption, Qt::Key_F8, [this] { A_EXECSQLExecute(); });
+    if (!decl_.runHint.isEmpty()) {
+        run->setStatusTip(decl_.runHint);
+        BB_EXEC->setToolTip(decl_.runHint);
+    }
     QAction* cancel = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("キャンセル"), Qt::Key_Escape, [this] { A_CANCELExecute(); });
     addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
     addImeModeCommand();
@@ -280,9 +284,17 @@ void ConditionDialog::upperCaseCode(QLineEdit* e)
 
 void ConditionDialog::fixedRow(int n)
 {
-    rowCheck(n)->setChecked(true);
-    rowCheck(n)->setEnabled(false);
+    QCheckBox* check = rowCheck(n);
+    check->setChecked(true);
+    check->setEnabled(false);
     rowRelation(n)->hide();
+    // Nothing to switch: the row is named by a label where its check box stood.
+    auto* label = new QLabel(check->text(), this);
+    label->setObjectName(QStringLiteral("L_ROW%1").arg(n));
+    if (layout() && layout()->replaceWidget(check, label, Qt::FindChildrenRecursively))
+        check->hide();
+    else
+        delete label;
 }
 
 Condition ConditionDialog::condition(int n) const
@@ -565,26 +577,24 @@ void ConditionDialog::addBox(QWidget* box)
     grid_->addWidget(box, grid_->rowCount(), 0, 1, 4);
 }
 
-ConditionDialog::AmountRange ConditionDialog::amountRange(const QString& caption, int maxLength)
+ConditionDialog::AmountRange ConditionDialog::amountRange(const QString& caption, int maxDigits)
 {
-    auto* box = new QWidget(this);
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
+    // Laid out as a date range: the check box names the row, the two amounts beside it.
     AmountRange r;
-    r.check = new QCheckBox(caption, box);
+    r.check = new QCheckBox(caption, this);
     r.check->setObjectName(QStringLiteral("CheckBox6"));
-    r.from = new QLineEdit(box);
+    r.from = new QLineEdit(this);
     r.from->setObjectName(QStringLiteral("E_S_KIN"));
-    r.to = new QLineEdit(box);
+    r.to = new QLineEdit(this);
     r.to->setObjectName(QStringLiteral("E_E_KIN"));
-    line->addWidget(r.check);
+    auto* line = new QHBoxLayout;
     line->addWidget(r.from);
-    line->addWidget(new QLabel(QStringLiteral("～"), box));
+    line->addWidget(new QLabel(QStringLiteral("～"), this));
     line->addWidget(r.to);
     line->addStretch();
-    // Digits alone, as many as maxLength allows: the separators shown on leaving are not typed, and a
+    // Digits alone, as many as maxDigits allows: the separators shown on leaving are not typed, and a
     // length limit of the field itself would cut them off the shown amount.
-    const QString digits = maxLength > 0 ? QStringLiteral("[0-9]{0,%1}").arg(maxLength) : QStringLiteral("[0-9]*");
+    const QString digits = maxDigits > 0 ? QStringLiteral("[0-9]{0,%1}").arg(maxDigits) : QStringLiteral("[0-9]*");
     for (QLineEdit* e : {r.from, r.to}) {
         e->setAlignment(Qt::AlignRight);
         e->setMaximumWidth(140);
@@ -601,7 +611,9 @@ ConditionDialog::AmountRange ConditionDialog::amountRange(const QString& caption
             r.from->setFocus();
         changed();
     });
-    addBox(box);
+    const int row = grid_->rowCount();
+    grid_->addWidget(r.check, row, 0);
+    grid_->addLayout(line, row, 1, 1, 3);
     switched_.append({r.check, r.from, r.to, QStringLiteral("～"), {}});
     for (QLineEdit* e : {r.from, r.to})
         check([r, e](const ConditionValues&) {

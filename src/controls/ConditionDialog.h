@@ -56,6 +56,8 @@ public:
         QDate sampleTo = QDate(2015, 3, 31);
         // Opens on its run button, not on its first field: the preset conditions run by Enter.
         bool focusRun = false;
+        // The run command's hint, on its button too, where the dialog gives one.
+        QString runHint = {};
     };
 
     ConditionDialog(QWidget* parent, Declaration declaration);
@@ -192,7 +194,7 @@ protected:
     void lookupRow(int n, const QString& label, Lookup lookup);
     // Row n's picker opens by the field's button only: F4 and Enter leave it shut.
     void pickerByButtonOnly(int n);
-    // A row that is always asked for: ticked for good, without a relation.
+    // A row that is always asked for: ticked for good, named by a label, without a relation.
     void fixedRow(int n);
     // A row whose value is free text (no name looked up): check box, the text (at most maxLength
     // characters, upper-cased as typed when upperCase is set), the relation.
@@ -261,7 +263,8 @@ protected:
         QLineEdit* from = nullptr;
         QLineEdit* to = nullptr;
     };
-    AmountRange amountRange(const QString& caption, int maxLength = 0);
+    // maxDigits: the digits a bound takes as typed (0: any); its separators come on top of them.
+    AmountRange amountRange(const QString& caption, int maxDigits = 0);
     // A box at index among the dialog's rows (0: above them), for the panels of a Designer form.
     void insertBox(int index, QWidget* box);
     // The panels of a Designer form, set up on a form of their own (deleted once they are placed).

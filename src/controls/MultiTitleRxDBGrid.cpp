@@ -283,10 +283,20 @@ void TMultiTitleRxDBGrid::setTitleHeight(int height)
     LayoutChanged();
 }
 
-void TMultiTitleRxDBGrid::enlargeFont(const QFont& base, int extraPoints)
+void TMultiTitleRxDBGrid::enlargeFont(const QFont& base, int extraPoints, bool keepColumnFonts)
 {
     QFont f = base;
     f.setPointSize(std::max(1, base.pointSize()) + extraPoints);
+    if (keepColumnFonts) {
+        // Only the rows and titles grow: every cell keeps the window's font, every column its width.
+        for (GridColumn& c : cols_)
+            if (!c.font)
+                c.font = base;
+        setFont(f);
+        setTitleHeight(std::max(TitleHeight(), verticalHeader()->defaultSectionSize()));
+        viewport()->update();
+        return;
+    }
     setFont(f);
     // The height taken before the font changed would cut the titles' tops.
     setTitleHeight(std::max(TitleHeight(), verticalHeader()->defaultSectionSize()));

@@ -118,7 +118,8 @@ public:
     void setTitleHeight(int height);
     // Draws the grid `extraPoints` larger than `base` (the window's font): the title row grows with the
     // rows and every column with the font from its declared width, or dates and amounts are cut off.
-    void enlargeFont(const QFont& base, int extraPoints);
+    // keepColumnFonts: the rows and titles grow, the cells keep base and the columns their widths.
+    void enlargeFont(const QFont& base, int extraPoints, bool keepColumnFonts = false);
     bool TitleHighlightFlg = false;
     TColor EnterColor = 0x88FCFF;
     TColor TitleActiveColor = 0x9FEBFD;

@@ -31,6 +31,8 @@ OptionDialog::OptionDialog(QWidget* parent, const QString& settingsGroup, const 
     A_CANCEL = ScreenBase::addAction(QStringLiteral("A_CANCEL"), buttons.cancel, buttons.cancelKey, [this] { A_CANCELExecute(); });
     A_COMMIT->setToolTip(buttons.commitHint);
     A_CANCEL->setToolTip(buttons.cancelHint);
+    A_COMMIT->setStatusTip(buttons.commitHint);
+    A_CANCEL->setStatusTip(buttons.cancelHint);
     useFocusColour();
     useEnterNavigation();
     escapeCancels_ = buttons.escapeCancels;

@@ -6,6 +6,7 @@
 #include <controls/FormRows.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenSupport.h>
+#include <controls/ShellServices.h>
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -53,6 +54,8 @@ TF_densai_bunkatsu::TF_densai_bunkatsu(QWidget* parent)
             e->setAlignment(Qt::AlignRight);
         // Numbers and amounts are typed without the input method.
         e->setAttribute(Qt::WA_InputMethodEnabled, false);
+        if (!readOnly)
+            ShellServices::setImeMode(e, imClose);
         return e;
     };
     E_OLD_TEGATA_NO = edit("E_OLD_TEGATA_NO", true, false);

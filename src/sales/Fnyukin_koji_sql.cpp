@@ -15,7 +15,8 @@ using namespace ReceiptLists;
 
 TF_nyukin_koji_sql::TF_nyukin_koji_sql(QWidget* parent)
     : ConditionDialog(parent, {.form = u"F_nyukin_koji_sql"_s, .caption = u"工事別入金表集計条件"_s,
-                               .runCaption = u"集計実行(&E)"_s})
+                               .runCaption = u"集計実行(&E)"_s,
+                               .runHint = u"設定した条件で抽出を実行します。"_s})
 {
     addBox(new QLabel(u"工事別入金表を集計する条件を指定してください。"_s, this));
     textRow(KojiNo, u"入金No"_s, 10, imClose, false);

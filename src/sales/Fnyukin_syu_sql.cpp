@@ -15,7 +15,8 @@ using namespace ReceiptLists;
 
 TF_nyukin_syu_sql::TF_nyukin_syu_sql(QWidget* parent)
     : ConditionDialog(parent, {.form = u"F_nyukin_syu_sql"_s, .caption = u"区分別入金表集計条件"_s,
-                               .runCaption = u"集計実行(&E)"_s})
+                               .runCaption = u"集計実行(&E)"_s,
+                               .runHint = u"設定した条件で集計を実行します。"_s})
 {
     addBox(new QLabel(u"区分別入金表を集計する条件を指定してください。"_s, this));
     textRow(SyuNo, u"入金No"_s, 10, imClose, false);

@@ -173,5 +173,9 @@ void TF_seikyu_rireki::A_GRIDExecute()
     }
     set(0, n + 1, u"累　計"_s);
     set(8, n + 1, rirekiAmount(total));
+    // The fixed first row holds the columns' titles; the grid's own (hidden) header names them too,
+    // for whatever reads a column by its title.
+    for (int c = 0; c < n + 2; ++c)
+        SG_DAITYO->setHorizontalHeaderItem(c, new QTableWidgetItem(SG_DAITYO->item(0, c) ? SG_DAITYO->item(0, c)->text() : QString()));
     SG_DAITYO->setEnabled(true);
 }

@@ -470,13 +470,6 @@ bool TF_seikyu_sub1::CALC_NET_SEIKYU_SUB(bool manual)
         return false;
     if (header().state() != ClientDataSet::State::Browse)
         header().post();
-    // Without this invoice's amount the net amount would be the carried-over amount negated: nothing to
-    // propose until it is typed.
-    if (header().fieldByName(u"G_S_SYOKEI"_s).isNull()) {
-        if (manual)
-            Msg::warn(u"今回請求金額を入力してください。"_s, DBE_G_S_SYOKEI, this);
-        return true;
-    }
     const TDM_db_uriage::NetSeikyu n = DM_db_uriage->CALC_NET_SEIKYU();
     const Field& syokei = header().fieldByName(u"S_SYOKEI"_s);
     if (!manual && !syokei.isNull() && syokei.asMoney() == n.net)

@@ -13,6 +13,7 @@
 #include <dataset/ClientDataSet.h>
 
 #include <QLineEdit>
+#include <QMenu>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +56,13 @@ TF_ukeoi::TF_ukeoi(QWidget* parent) : ListWindow(parent, ukeoiDeclaration(this))
 {
     F_ukeoi = this;
     F_ukeoi_sql = qobject_cast<TF_ukeoi_sql*>(conditionDialog());
+    // 新規 and 削除 keep their keys but do nothing here: contracts are made and removed from the project.
+    A_INSERT->setShortcut(Qt::Key_F1);
+    A_DELETE->setShortcut(Qt::Key_F3);
+    A_INSERT->setVisible(true);
+    A_DELETE->setVisible(true);
+    PM_EDIT->removeAction(A_INSERT);
+    PM_EDIT->removeAction(A_DELETE);
     // Nothing printed or exported before the first run.
     setPrintEnabled(false);
     A_EXCEL->setEnabled(false);
@@ -76,6 +84,12 @@ void TF_ukeoi::runConditions()
     }
     loadStatement([&c] { return ukeoi::UKEOI_STATEMENT(c); });
     A_EXCEL->setEnabled(true);
+}
+
+void TF_ukeoi::afterCommandCheck()
+{
+    A_INSERT->setEnabled(false);
+    A_DELETE->setEnabled(false);
 }
 
 void TF_ukeoi::A_LOADExecute()

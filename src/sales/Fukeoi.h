@@ -24,6 +24,7 @@ public:
 
 protected:
     void runConditions() override;
+    void afterCommandCheck() override;
 
 private:
     GlobalInstance<TF_ukeoi> global_{F_ukeoi, this, InstanceClaim::ByOwner};

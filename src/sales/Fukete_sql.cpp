@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 using namespace ReceiptLists;
 
 TF_ukete_sql::TF_ukete_sql(QWidget* parent)
-    : ConditionDialog(parent, {.form = u"F_ukete_sql"_s, .caption = u"債権抽出条件"_s})
+    : ConditionDialog(parent, {.form = u"F_ukete_sql"_s, .caption = u"債権抽出条件"_s,
+                               .runHint = u"設定した条件で抽出を実行します。"_s})
 {
     addBox(new QLabel(u"表示する債権を絞り込む条件を指定してください。"_s, this));
 

@@ -156,7 +156,7 @@ void TF_uriagetyo::afterCommandCheck()
 
 void TF_uriagetyo::A_GRID_INIExecute()
 {
-    RxDBGrid1->enlargeFont(font(), CodeNoVisible ? 11 : 3);
+    RxDBGrid1->enlargeFont(font(), CodeNoVisible ? 11 : 3, true);
 }
 
 void TF_uriagetyo::paint(int row, const GridColumn& column, GridCellStyle& st)
@@ -308,7 +308,7 @@ void TF_uriagetyo::A_LOADExecute()
         Msg::warn(u"すでに請求書登録画面が開かれています。"_s, nullptr, this);
         return;
     }
-    // The form of the invoice's layout; a slip's invoice stays on the slip.
+    // The form of the invoice's layout.
     const bool committed = SalesSlips::openInvoice(this, id, ds.fieldByName(u"S_KUBUN"_s).asString());
     update();
     if (committed) {

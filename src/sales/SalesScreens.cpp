@@ -90,7 +90,7 @@ void installProjectSlips()
                 r.CUST_ID = slip.custId;
                 r.KOJI_ID = slip.kojiId;
                 r.isNew = slip.isNew;
-                // An existing invoice opens in the form of its stored layout (a slip's stays on the slip).
+                // An existing invoice opens in the form of its stored layout.
                 if (!receipt && !slip.isNew)
                     r.form = SalesSlips::invoiceForm(invoicelist::layoutOf(slip.id));
                 // A form not built yet says so before a number is reserved for it.

@@ -126,8 +126,8 @@ QString reserveWithRetry(QWidget* parent, bool receipt)
 
 Form invoiceForm(const QString& sKubun)
 {
-    // Opened as a progress invoice, a slip's invoice would be rewritten to 出来高 by its Register.
-    if (sKubun.isEmpty() || !ScreenContext::settings().UseSeikyusyo)
+    // With the detailed forms in use, an invoice of the simple slip (no layout) opens as a progress invoice.
+    if (!ScreenContext::settings().UseSeikyusyo)
         return Form::Seikyu;
     return sKubun == u"一般" ? Form::Seikyu2 : Form::Seikyu1;
 }

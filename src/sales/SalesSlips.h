@@ -59,8 +59,8 @@ QString reserveWithRetry(QWidget* parent, bool receipt);
 Opener<bool(bool receipt, const QString& id, const QVariantMap& seen)>& remove();
 
 // The form an existing invoice opens in: its layout decides with the detailed forms (UseSeikyusyo),
-// "一般" the general invoice, "出来高" the progress invoice; one entered on the simple slip (layout
-// empty) opens there whatever the setting, and every invoice does without the detailed forms.
+// "一般" the general invoice, any other (出来高, or none: entered on the simple slip) the progress
+// invoice; without the detailed forms every invoice opens on the simple slip.
 Form invoiceForm(const QString& sKubun);
 // Shows the existing invoice seikyuId in the form of its layout; true when it was registered again.
 bool openInvoice(QWidget* parent, const QString& seikyuId, const QString& sKubun);

@@ -51,18 +51,27 @@ public:
             {.file = u"nyukin_koji_sql"_s, .command = u"A_NYUKIN_KOJI"_s},
             {.file = u"nyukin_koji_run"_s, .command = u"A_NYUKIN_KOJI"_s, .keys = {u"F8"_s}},
             {.file = u"ukeoi_sql"_s, .command = u"A_M_UKEOI"_s},
-            // Its project picker with customer 0012 ticked and no code typed: that customer's projects
-            // in progress.
-            {.file = u"ukeoi_sql_koji_list"_s, .command = u"A_M_UKEOI"_s,
-             .keys = {u"Tab"_s, u"Space"_s, u"text:0012"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F4"_s}},
+            // Its project picker with no code typed: the projects in progress, of every customer (the
+            // sample's customers have one project each).
+            {.file = u"ukeoi_sql_koji_list"_s, .command = u"A_M_UKEOI"_s, .keys = {u"Tab"_s, u"Tab"_s, u"Space"_s, u"F4"_s}},
             // The entry dialogs as the lists open them: a receipt slip, an invoice, the new invoice's layout chooser.
             {.file = u"nyukin_sub"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F2"_s}},
             {.file = u"seikyu_edit"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F2"_s}},
             {.file = u"seikyu_insert2"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s}},
+            // The list's second line, a general invoice, and its third, a progress invoice, as F2 opens them;
+            // the progress invoice's amount already received (F6) and its net amount (F7).
+            {.file = u"seikyu_sub2_edit"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"Down"_s, u"F2"_s}},
+            {.file = u"seikyu_sub1_edit"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"Down"_s, u"Down"_s, u"F2"_s}},
+            {.file = u"calc_kisyu_kin"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"Down"_s, u"Down"_s, u"F2"_s, u"F6"_s}},
+            {.file = u"calc_net_seikyu"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"Down"_s, u"Down"_s, u"F2"_s, u"F7"_s}},
             // The prints of the invoice list, the sales ledger of customer 0002 and the receivables
             // list's batch (its conditions by F10, then its preview).
             {.file = u"seikyu_preview"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"uriagetyo_preview"_s, .command = u"A_URIKAKETYO"_s, .keys = {u"text:0002"_s, u"F8"_s, u"F9"_s}},
+            // The sales ledger of customer 0002: the ledger, its settings and the slip chooser of its 新規.
+            {.file = u"uriagetyo_run"_s, .command = u"A_URIKAKETYO"_s, .keys = {u"text:0002"_s, u"F8"_s}},
+            {.file = u"uriagetyo_kankyo"_s, .command = u"A_URIKAKETYO"_s, .keys = {u"text:0002"_s, u"F8"_s, u"F6"_s}},
+            {.file = u"seikyu_insert"_s, .command = u"A_URIKAKETYO"_s, .keys = {u"text:0002"_s, u"F8"_s, u"F1"_s}},
             {.file = u"uriagetyo_ikkatsu"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"F8"_s, u"F10"_s}},
             {.file = u"uriagetyo_ikkatsu_preview"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"F8"_s, u"F10"_s, u"Return"_s}},
             // The invoice slips by F9 from their entry dialogs: the list's second line is a general
@@ -84,13 +93,18 @@ public:
             {.file = u"ukeoi_sub"_s, .command = u"A_SEIKYU"_s,
              .keys = {u"F8"_s, u"F1"_s, u"Alt+B"_s, u"Tab"_s, u"Tab"_s, u"F4"_s, u"F2"_s}},
             {.file = u"ukeoi_run"_s, .command = u"A_M_UKEOI"_s, .keys = {u"F8"_s}},
-            // The receipt slip's project page and the receipt kinds of its kind line.
-            {.file = u"nyukin_sub_koji"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F2"_s, u"Alt+U"_s}},
+            // The receipt slip's project page (the list's last receipt, on two contracts) and the receipt
+            // kinds of its kind line.
+            {.file = u"nyukin_sub_koji"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"Ctrl+End"_s, u"Up"_s, u"F2"_s, u"Alt+U"_s}},
             {.file = u"nyukin_kubun_list"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+U"_s, u"Alt+S"_s, u"F4"_s}},
-            // Receivable instruments: the list, an outcome and a split.
+            {.file = u"nyukin_kubun_sub"_s, .command = u"A_NYUKIN"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Alt+U"_s, u"Alt+S"_s, u"F4"_s, u"F1"_s}},
+            // The receipt list's settings.
+            {.file = u"nyukin_kankyo"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F6"_s}},
+            // Receivable instruments: the list, an outcome and a split (of the list's third line, an electronic one).
             {.file = u"ukete_run"_s, .command = u"A_UKETE"_s, .keys = {u"F8"_s}},
             {.file = u"ukete_kessai"_s, .command = u"A_UKETE"_s, .keys = {u"F8"_s, u"F2"_s}},
-            {.file = u"densai_bunkatsu"_s, .command = u"A_UKETE"_s, .keys = {u"F8"_s, u"F3"_s}},
+            {.file = u"densai_bunkatsu"_s, .command = u"A_UKETE"_s, .keys = {u"F8"_s, u"Down"_s, u"Down"_s, u"F3"_s}},
         };
     }
 };

@@ -205,32 +205,30 @@ private slots:
         QVERIFY(d->isVisible());
     }
 
-    // Regression (issue 85): with this invoice's amount still empty, F7 proposed the carried-over amount
-    // negated (-1,000,000) without a word. Now it asks for the amount and proposes nothing.
-    void f7AsksForThisInvoicesAmount()
+    // With this invoice's amount still empty, F7 shows its figures all the same: ④ 0 and the carried-over
+    // amount negated; 中止 leaves the booked amount as it was.
+    void f7WithoutThisInvoicesAmount()
     {
         const QString s = workedExample();
         env->exec(u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = NULL, G_S_TAX = NULL, G_S_GOKEI = NULL WHERE SEIKYU_ID = :S"_s,
                   {{u"S"_s, s}});
         TF_seikyu_sub1* d = openInvoice(s);
         Msg::Recorder boxes;
-        bool proposed = false;
-        whenModal<TF_calc_net_seikyu>([&proposed](TF_calc_net_seikyu* n) {
-            proposed = true;
+        QStringList shown;
+        whenModal<TF_calc_net_seikyu>([&shown](TF_calc_net_seikyu* n) {
+            shown = {n->E_KONKAI->text(), n->E_KEIJO->text()};
             QTest::mouseClick(n->BB_CANCEL, Qt::LeftButton);
         });
         gesture::press(Qt::Key_F7);
-        QTRY_COMPARE(boxes.boxes().size(), 1);
-        QCOMPARE(boxes.last().text, u"今回請求金額を入力してください。"_s);
-        QCOMPARE(QApplication::focusWidget(), d->DBE_G_S_SYOKEI);
-        gesture::settle(100);
-        QVERIFY(!proposed);
+        QTRY_VERIFY(!shown.isEmpty());
+        QCOMPARE(shown, (QStringList{u"0"_s, u"-1,000,000"_s}));
+        QVERIFY(boxes.boxes().isEmpty());
         QCOMPARE(d->dataSet().fieldByName(u"S_SYOKEI"_s).asDouble(), 4500000.0);
     }
 
-    // Regression: F7 from 備考, refused for want of this invoice's amount, put the keys in that amount
-    // while 備考 stayed painted as entered, so that two fields looked current. Only the amount does.
-    void f7RefusalLeavesOneFieldEntered()
+    // Regression: F7 from 備考 once put the keys in another field while 備考 stayed painted as entered,
+    // so that two fields looked current. After the dialog only 備考 does.
+    void f7LeavesOneFieldEntered()
     {
         ShellServices shell(env->settings);
         ScreenContext::setShell(&shell);
@@ -245,13 +243,16 @@ private slots:
         gesture::click(d->DBE_BIKOU2);
         QCOMPARE(QApplication::focusWidget(), d->DBE_BIKOU2);
         QCOMPARE(d->DBE_BIKOU2->palette().color(QPalette::Base), entered);
-        QStringList told;
-        testutil::answerBoxesByKey(told, 1);
+        bool shown = false;
+        whenModal<TF_calc_net_seikyu>([&shown](TF_calc_net_seikyu* n) {
+            shown = true;
+            QTest::mouseClick(n->BB_CANCEL, Qt::LeftButton);
+        });
         gesture::press(Qt::Key_F7);
-        QTRY_COMPARE(told, QStringList{u"今回請求金額を入力してください。"_s});
-        QTRY_COMPARE(QApplication::focusWidget(), d->DBE_G_S_SYOKEI);
-        QCOMPARE(d->DBE_G_S_SYOKEI->palette().color(QPalette::Base), entered);
-        QCOMPARE(d->DBE_BIKOU2->palette().color(QPalette::Base), plain);
+        QTRY_VERIFY(shown);
+        QTRY_COMPARE(QApplication::focusWidget(), d->DBE_BIKOU2);
+        QCOMPARE(d->DBE_BIKOU2->palette().color(QPalette::Base), entered);
+        QCOMPARE(d->DBE_G_S_SYOKEI->palette().color(QPalette::Base), plain);
     }
 
     // A negative net amount (200,000 this time against 1,000,000 carried over) is proposed only with a
@@ -612,8 +613,14 @@ private slots:
         QCOMPARE(w->F_seikyu_sql->findChild<QLineEdit*>(u"E_S_KIN"_s)->text(), u"100,000"_s);
         QCOMPARE(w->F_seikyu_sql->findChild<QLineEdit*>(u"E_E_KIN"_s)->text(), u"500,000"_s);
 
+        // A bound takes ten digits as typed and shows all of them with their separators.
         QString refused;
+        QString tenDigits;
         whenModal<TF_seikyu_sql>([&](TF_seikyu_sql* q) {
+            auto* upper = q->findChild<QLineEdit*>(u"E_E_KIN"_s);
+            gesture::retype(upper, u"12345678901"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tenDigits = upper->text();
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::Date), Qt::LeftButton);
             gesture::retype(q->rowFrom(TF_seikyu_sql::Date), u"2024/13/45"_s);
             QTest::keyClick(q, Qt::Key_F8);
@@ -625,6 +632,7 @@ private slots:
         mastertest::press(w, Qt::Key_F5);
         QTRY_VERIFY(!refused.isEmpty());
         QCOMPARE(refused, u"日付として認識できません。"_s);
+        QCOMPARE(tenDigits, u"1,234,567,890"_s);
         QTRY_VERIFY(!w->A_PRINT->isEnabled());
     }
 
@@ -720,7 +728,8 @@ private slots:
     }
 
     // New after edited, unrun conditions takes no defaults; the new invoice is then current. An invoice
-    // entered on the simple slip opens there; deleting the last row leaves only 新規.
+    // entered on the simple slip opens as a progress invoice while the detailed forms are in use, on the
+    // slip without them; deleting the last row leaves only 新規.
     void listNewEditDelete()
     {
         const QString slip = fixture::addInvoice(env->dm->SQLC_DB, {.custId = id(502), .date = QDate(2024, 6, 1), .syokei = 1000});
@@ -770,12 +779,18 @@ private slots:
         QTRY_COMPARE(w->list().recordCount(), 2);
         QCOMPARE(w->list().fieldByName(u"SEIKYU_ID"_s).asString(), created);
 
-        // The slip's invoice opens on the slip.
+        // The slip's invoice: a progress invoice with the detailed forms, the slip without them.
         QVERIFY(w->list().locate(u"SEIKYU_ID"_s, {slip}));
         mastertest::press(w, Qt::Key_F2);
         QTRY_COMPARE(opened.size(), 2);
-        QCOMPARE(opened[1].form, SalesSlips::Form::Seikyu);
+        QCOMPARE(opened[1].form, SalesSlips::Form::Seikyu1);
         QCOMPARE(opened[1].KEY_ID, slip);
+        env->settings.UseSeikyusyo = false;
+        mastertest::press(w, Qt::Key_F2);
+        QTRY_COMPARE(opened.size(), 3);
+        QCOMPARE(opened[2].form, SalesSlips::Form::Seikyu);
+        QCOMPARE(opened[2].KEY_ID, slip);
+        env->settings.UseSeikyusyo = true;
 
         // Delete both: after the last one only 新規 is left.
         Msg::Recorder boxes;

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -295,8 +296,8 @@ private slots:
         QTest::addColumn<int>("form");
         QTest::newRow("general") << true << u"一般"_s << int(SalesSlips::Form::Seikyu2);
         QTest::newRow("progress") << true << u"出来高"_s << int(SalesSlips::Form::Seikyu1);
-        // Entered on the simple slip: it stays there whatever the setting.
-        QTest::newRow("no layout") << true << QString() << int(SalesSlips::Form::Seikyu);
+        // Entered on the simple slip: with the detailed forms it opens as a progress invoice.
+        QTest::newRow("no layout") << true << QString() << int(SalesSlips::Form::Seikyu1);
         QTest::newRow("simple slips") << false << u"一般"_s << int(SalesSlips::Form::Seikyu);
     }
     void taxRowOpensItsInvoice()
@@ -427,6 +428,32 @@ private slots:
         const auto s = Settings::open();
         QCOMPARE(s->value(u"Kankyo/UriagetyoZeinukiFlg"_s).toString(), u"False"_s);
         QCOMPARE(s->value(u"Furiagetyo/CodeNoVisible"_s).toString(), u"False"_s);
+    }
+
+    // The ledger's rows and titles are drawn taller than the window's font, its cells in that font and
+    // its columns as wide as declared; a layout saved on closing comes back as it was, not wider.
+    void ledgerGridKeepsItsColumns()
+    {
+        settings.GridSave = true;
+        const auto restore = qScopeGuard([this] { settings.GridSave = false; });
+        const QString c = m.customer(u"C01"_s);
+        m.invoice(c, QDate(2024, 4, 3), 100000, 10000);
+        const QList<int> declared{80, 160, 120};
+        for (int opening = 0; opening < 2; ++opening) {
+            TF_uriagetyo* w = openLedger(u"C01"_s);
+            QTRY_VERIFY(ledgerRows().isActive());
+            TMultiTitleRxDBGrid* g = w->RxDBGrid1;
+            QCOMPARE((QList<int>{g->columnWidth(0), g->columnWidth(1), g->columnWidth(2)}), declared);
+            QCOMPARE(g->font().pointSize(), w->font().pointSize() + 3);
+            for (const GridColumn& col : g->columns()) {
+                QVERIFY(col.font);
+                QCOMPARE(col.font->pointSize(), w->font().pointSize());
+            }
+            QVERIFY(g->rowHeight(0) >= QFontMetrics(g->font()).height());
+            focusGrid(w);
+            gesture::press(Qt::Key_F12);
+            QTRY_VERIFY(!F_uriagetyo);
+        }
     }
 
     // The list's menu by its Alt letter: 顧客 after 売上帳, and the two prints under 印刷.
