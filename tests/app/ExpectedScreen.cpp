@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -126,6 +127,7 @@ struct Want {
     bool absent = false;  // must not be shown
     QString kept;         // the text's own line, for a kept difference
     QString error;
+    bool open = false;    // not met yet: must still differ, or the mark is dropped
 };
 
 Want wantOf(const QString& line)
@@ -133,6 +135,8 @@ Want wantOf(const QString& line)
     static const QStringList rules{u"obvious fault"_s, u"contradiction"_s, u"platform"_s, u"unsafe request"_s};
     if (line.startsWith(u"not: "_s))
         return {line.mid(5).trimmed(), true, {}, {}};
+    if (line.startsWith(u"open: "_s))
+        return {line.mid(6).trimmed(), false, {}, {}, true};
     if (!line.startsWith(u"≠ "_s))
         return {line, false, {}, {}};
     const qsizetype arrow = line.indexOf(u" ⇒ "_s);
@@ -165,6 +169,12 @@ public:
             const Want w = wantOf(want.at(i).text);
             if (!w.error.isEmpty()) {
                 failures << where(want.at(i)) + w.error;
+            } else if (w.open) {
+                for (const Node& d : have)
+                    if (fits(want.at(i), w, d)) {
+                        failures << where(want.at(i)) + u"「%1」 is shown now: drop its open: mark"_s.arg(w.text);
+                        break;
+                    }
             } else if (w.absent) {
                 for (const Node& d : have)
                     if (holds(words(d.text), words(w.text))) {
@@ -321,6 +331,9 @@ QStringList compare(const QString& expectedText, const QString& description, con
             if (h.title == s.title)
                 shown = &h;
         if (!shown) {
+            const bool allOpen = std::all_of(s.nodes.cbegin(), s.nodes.cend(), [](const Node& n) { return wantOf(n.text).open; });
+            if (allOpen)
+                continue;
             QStringList titles;
             for (const Section& h : have)
                 titles << h.title;

@@ -103,6 +103,12 @@ private slots:
             << u"== fields\n  ≠ field 「備考」 ⇒ (nothing) «contradiction: the list names no remark»\n"_s << QStringList{};
         QTest::newRow("kept without a rule")
             << u"== window\n  ≠ client width 600 ⇒ client width 640 «asked for»\n"_s << QStringList{u"names its rule"_s};
+        QTest::newRow("open, still differing") << u"== window\n  open: client width 600\n"_s << QStringList{};
+        QTest::newRow("open but met now")
+            << u"== window\n  open: client width 640\n"_s << QStringList{u"is shown now: drop its open: mark"_s};
+        QTest::newRow("open under a met line")
+            << u"== grids\n  grid, whole rows selected\n    column 「No」 70 right\n    open: column 「請求日」 90\n"_s << QStringList{};
+        QTest::newRow("a missing section all open") << u"== status bar\n  open: panel 1\n"_s << QStringList{};
         QTest::newRow("a line outside a section") << u"  title 「x」\n"_s << QStringList{u"before the first section"_s};
     }
     void lines()
