@@ -137,7 +137,6 @@ Paired timed(sql::Connection& conn, QTextStream& out, const std::function<period
             improved = true;
         }
         settled = improved ? 0 : settled + 1;
-        fprintf(stderr, "R %lld %lld %lld\n", (long long)b.ms, (long long)b.byMonthMs, (long long)r.totalMs);
     }
     bench::printProfile(out, best);
     out << "    in turns with it, best of " << round << " rounds: the bare query " << p.base.ms << " ms (cpu "
