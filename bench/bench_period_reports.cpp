@@ -1,9 +1,9 @@
 // The period reports over the cost-engine benchmark's company (lines, discounts, hand-set ratios),
 // with customers, contracts, invoices and receipts added per project: the cumulative work-in-progress
 // run with allocation beside the bare GROUP BY KOJI_ID, KAMOKU_ID over the same lines, then the
-// completed-work, customer and fiscal-year runs, each timed in turns with the bare reads it is divided
-// by (the best of several rounds of each side). Run by hand:
-// build/bench/bench_period_reports [lines] [projects]   (1000000 2000 for the full volume)
+// completed-work, customer and fiscal-year runs, each timed in turns with the bare reads (the best of
+// several rounds of each side), every ratio against the bare reads' best of the whole run. Run by hand:
+// build/bin/bench_period_reports [lines] [projects]   (1000000 2000 for the full volume)
 // VELNA_BENCH_KEEP / VELNA_BENCH_REUSE keep and reuse the filled database (BenchFigures.h).
 #include "BenchFigures.h"
 #include "CostBenchData.h"
@@ -244,27 +244,29 @@ int main(int argc, char** argv)
                 b.byMonthMs += bench::bare(*conn, text, range);
             return b;
         };
+        // The bare reads' best over every round of the run divides every report: one baseline for all,
+        // at the machine's quietest moment of the whole run, so that a report's ratio does not follow
+        // how loaded the machine was during its own rounds.
         Paired last;
+        Base overall;
         auto ratio = [&](qint64 ms) {
             return QString::number(double(ms) / double(std::max<qint64>(last.base.ms, 1)), 'f', 2);
         };
-        std::vector<bench::Goal> goals;
-        // Wall time decides; the processor times beside it move less with the machine's load.
-        auto goal = [&](const QString& measure, qint64 ms) {
-            goals.push_back({measure,
-                             QStringLiteral("%1 ms, %2x the bare query's %3 ms (%4 the rows by month bare); cpu %5 ms, %6 "
-                                            "the bare query's")
-                                 .arg(ms)
-                                 .arg(ratio(ms))
-                                 .arg(last.base.ms)
-                                 .arg(bench::ratio(ms, last.base.byMonthMs))
-                                 .arg(last.cpuMs)
-                                 .arg(bench::ratio(last.cpuMs, last.base.cpuMs)),
-                             QStringLiteral("<= 1.2x"), bench::ratioOf(ms, last.base.ms) <= 1.2});
+        struct Measured {
+            QString measure;
+            qint64 ms, cpuMs;
         };
+        std::vector<Measured> measured;
+        auto goal = [&](const QString& measure, qint64 ms) { measured.push_back({measure, ms, last.cpuMs}); };
         int rows = 0;
         auto measure = [&](const std::function<periodrun::Outcome()>& run, ClientDataSet& ds) {
             last = timed(*conn, out, run, ds, &rows, bareReads);
+            if (overall.ms < 0 || last.base.ms < overall.ms) {
+                overall.ms = last.base.ms;
+                overall.cpuMs = last.base.cpuMs;
+            }
+            if (overall.byMonthMs < 0 || last.base.byMonthMs < overall.byMonthMs)
+                overall.byMonthMs = last.base.byMonthMs;
             return last.ms;
         };
 
@@ -335,6 +337,19 @@ int main(int argc, char** argv)
         ms = measure([&] { return dm.NENDO_EXEC(nendo); }, *dm.CDS_NENDO);
         out << "fiscal years 2022-2024: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("年度別 2022-2024"), ms);
+        // Wall time decides; the processor times beside it move less with the machine's load.
+        std::vector<bench::Goal> goals;
+        for (const Measured& m : measured)
+            goals.push_back({m.measure,
+                             QStringLiteral("%1 ms, %2x the bare query's %3 ms (%4 the rows by month bare); cpu %5 ms, %6 "
+                                            "the bare query's")
+                                 .arg(m.ms)
+                                 .arg(bench::ratio(m.ms, overall.ms))
+                                 .arg(overall.ms)
+                                 .arg(bench::ratio(m.ms, overall.byMonthMs))
+                                 .arg(m.cpuMs)
+                                 .arg(bench::ratio(m.cpuMs, overall.cpuMs)),
+                             QStringLiteral("<= 1.2x"), bench::ratioOf(m.ms, overall.ms) <= 1.2});
         bench::printGoals(out, goals);
     } catch (const sql::DbError& e) {
         out << "database error: " << e.message() << "\n" << e.sqlText() << "\n";
