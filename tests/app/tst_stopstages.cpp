@@ -165,18 +165,6 @@ std::pair<qint64, bool> companyState(sql::Connection& c)
     return {q.value(0).toLongLong(), q.value(1).toInt() == 1};
 }
 
-// The engine's full validation of the file: nothing it reports.
-QString validationReport(const QString& path)
-{
-    QProcess gfix;
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path});
-    if (!gfix.waitForFinished(300000))
-        return u"gfix did not end"_s;
-    const QString out = QString::fromLocal8Bit(gfix.readAll()).trimmed();
-    return gfix.exitStatus() == QProcess::NormalExit && gfix.exitCode() == 0 ? out : u"gfix failed: "_s + out;
-}
-
 bool waitForMarks(Program& p, const Marks& marks, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -340,7 +328,7 @@ void tst_StopStages::stopEndsEveryStage()
         QVERIFY2(velna.log.contains(u"the run in progress is cancelled"_s), qPrintable(velna.log.right(3000)));
         const QFileInfo live(db.path());
         QCOMPARE(live.absoluteDir().entryList({live.fileName() + u".restoring-*"_s}), QStringList());
-        QCOMPARE(validationReport(db.path()), QString());
+        QCOMPARE(TestDb::validationReport(db.path()), QString());
         std::unique_ptr<sql::Connection> conn;
         QVERIFY_DB(conn = db.connect());
         std::pair<qint64, bool> after;

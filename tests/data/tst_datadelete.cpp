@@ -55,18 +55,6 @@ struct CancelAt : RunProgress {
     }
 };
 
-// The engine's full validation of a file: what it reports, empty when it finds nothing.
-QString validationReport(const QString& path)
-{
-    QProcess gfix;
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path});
-    if (!gfix.waitForFinished(300000))
-        return u"gfix did not end"_s;
-    const QString out = QString::fromLocal8Bit(gfix.readAll()).trimmed();
-    return gfix.exitStatus() == QProcess::NormalExit && gfix.exitCode() == 0 ? out : u"gfix failed: "_s + out;
-}
-
 // Grows the sample's project with the most cost lines to about `lines` lines, its lines copied with new
 // ids and every other value as the program wrote it, doubling in each round.
 void growLargestProject(sql::Connection& c, int lines)
@@ -510,7 +498,7 @@ void tst_DataDelete::killedRunIsMendedAndToldOnce()
         QVERIFY_DB(c.connect());
         QVERIFY_DB(growLargestProject(c, 60000));
         c.disconnect();
-        QCOMPARE(validationReport(path), QString());
+        QCOMPARE(TestDb::validationReport(path), QString());
         grown_ = path;
     }
     const QString path = home_.filePath(u"killed.fdb"_s);
@@ -538,7 +526,7 @@ void tst_DataDelete::killedRunIsMendedAndToldOnce()
 
     // The next start: mended before anything opens the file, then told once.
     TDM_db_delete::mendCutDeletion();
-    QCOMPARE(validationReport(path), QString());
+    QCOMPARE(TestDb::validationReport(path), QString());
     const QStringList said = UnfinishedRuns::tidyUp();
     QCOMPARE(said.size(), 1);
     qint64 after = 0;
