@@ -341,7 +341,7 @@ int main(int argc, char** argv)
         std::vector<bench::Goal> goals;
         for (const Measured& m : measured)
             goals.push_back({m.measure,
-                             QStringLiteral("%1 ms, %2x the bare query's %3 ms (%4 the rows by month bare); cpu %5 ms, %6 "
+                             QStringLiteral("%1 ms, %2 the bare query's %3 ms (%4 the rows by month bare); cpu %5 ms, %6 "
                                             "the bare query's")
                                  .arg(m.ms)
                                  .arg(bench::ratio(m.ms, overall.ms))
