@@ -91,8 +91,8 @@ void settleFront(TF_main* m)
             return;
         }
     }
-    if (qEnvironmentVariableIsSet("TMP_TIMES"))
-        qInfo() << "TMP settle timeout pending" << PendingWork::pending() << "cursor" << (QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1) << "working" << probe::ScreenProbe::working() << QApplication::activeModalWidget() << QApplication::focusWidget();
+    // Not still by the deadline: said, so that a description that differs can be traced to it.
+    qInfo() << "the screen was not still in time; pending" << PendingWork::pending() << "cursor" << (QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1) << "working" << probe::ScreenProbe::working() << QApplication::activeModalWidget() << QApplication::focusWidget();
 }
 
 // The main window's tool button of a command, clicked as a user does: its tab brought forward first.
@@ -217,7 +217,6 @@ private:
     {
         for (int i = 0; i < 20; ++i) {
             QWidget* modal = QApplication::activeModalWidget();
-            if (qEnvironmentVariableIsSet("TMP_TIMES")) qInfo() << "TMP closeModals" << i << modal << (modal ? modal->isVisible() : false);
             if (!modal)
                 return;
             if (auto* e = qobject_cast<EditDialog*>(modal); e && e->isVisible())
@@ -531,6 +530,11 @@ QString ScreenTable::describe(const ScreenRow& row)
     // is taken away after the row: the other rows open their screens on the standard layout.
     const QString kept = row.layout.isEmpty() ? QString() : QDir(settingsDir_.path()).filePath(u"grids/"_s + row.layout);
     const auto putLayout = [&] {
+        // Every walk opens its screens on their declared layout: what closing a screen stored in an
+        // earlier walk or row would change the widths and the column that fills.
+        QDir grids(QDir(settingsDir_.path()).filePath(u"grids"_s));
+        for (const QString& f : grids.entryList(QDir::Files))
+            grids.remove(f);
         if (kept.isEmpty())
             return;
         QFile::remove(kept);
@@ -541,8 +545,6 @@ QString ScreenTable::describe(const ScreenRow& row)
             QFile::remove(kept);
     });
     auto walkThrough = [&](const QList<Step>& atScreen) {
-        QElapsedTimer TMPclock; TMPclock.start();
-        const auto TMPdone = qScopeGuard([&] { if (qEnvironmentVariableIsSet("TMP_TIMES")) qInfo("walk %lld ms", TMPclock.elapsed()); });
         putLayout();
         const QList<QMdiSubWindow*> before = m->MdiArea->subWindowList();
         const QWidgetList windowsBefore = QApplication::topLevelWidgets();
@@ -581,8 +583,6 @@ QString ScreenTable::describe(const ScreenRow& row)
     int nextInGrids = -1;
     walkThrough({act([&] {
         QWidget* w = front();
-        QElapsedTimer TMPc; TMPc.start();
-        auto TMP = [&](const char* what) { if (qEnvironmentVariableIsSet("TMP_TIMES")) qInfo() << "  " << what << TMPc.restart() << w << w->isVisible() << QApplication::activeModalWidget(); };
         probe::ScreenProbe p(w);
         frame = p.frame();
         focus = {u"  "_s + p.focusNow()};
@@ -594,22 +594,15 @@ QString ScreenTable::describe(const ScreenRow& row)
         commands = p.commands();
         print = printed(w);
         recordDialog = qobject_cast<EditDialog*>(w) != nullptr;
-        TMP("read");
         tab = p.walk(Qt::Key_Tab);
-        TMP("tab");
         p.probeTyping();
         fields = p.fields();
-        TMP("typing");
         menus = p.menus();
         popups = p.popupMenus();
-        TMP("menus");
         grids = p.completeGrids(grids);
-        TMP("complete");
         sorting = p.probeSorts();
-        TMP("sorts");
         // Last, as it may open and close windows: Enter in the grids.
         enterInGrids = p.enterInGrids(0, &nextInGrids);
-        TMP("enter");
     })});
     // What a window Enter opened or closed left to do, each time on a fresh screen.
     for (int from = nextInGrids; from >= 0 && !QTest::currentTestFailed();) {
