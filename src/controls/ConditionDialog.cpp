@@ -371,6 +371,12 @@ void ConditionDialog::limitBytes(int n, int maxBytes)
     e->setValidator(new ByteLimit(maxBytes, e));
 }
 
+void ConditionDialog::digitsOnly(int n)
+{
+    if (QLineEdit* e = rowCode(n))
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+}
+
 void ConditionDialog::textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
                               const Relations& relations)
 {

@@ -206,6 +206,8 @@ protected:
     // The text of row n takes at most maxBytes bytes as the database stores it (half-width characters
     // one, the others two): the size of the column it is compared with.
     void limitBytes(int n, int maxBytes);
+    // The text of row n takes digits alone (a slip number read as a number).
+    void digitsOnly(int n);
     // A row whose value is a number: at most maxLength of the characters chars allows (a regular
     // expression), right-aligned, the input method closed.
     void numberRow(int n, const QString& label, int maxLength, const QString& chars, const Relations& relations);

@@ -20,6 +20,7 @@ TF_nyukin_koji_sql::TF_nyukin_koji_sql(QWidget* parent)
 {
     addBox(new QLabel(u"工事別入金表を集計する条件を指定してください。"_s, this));
     textRow(KojiNo, u"入金No"_s, 10, imClose, false);
+    digitsOnly(KojiNo);
     SalesConditions::numberField(rowCode(KojiNo), u"入金伝票番号を入力します。"_s);
     lookupRow(KojiCust, u"顧客名"_s, customers());
     lookupRow(KojiProject, u"工事名"_s, projects(KojiCust));

@@ -22,6 +22,8 @@ EditDialog::Declaration declareFnyukin_kubun_sub()
     s.codeField = u"N_KUBUN_CD"_s;
     s.trimmed = {u"N_KUBUN_CD"_s, u"N_KUBUN"_s};
     s.key = EditDialog::Key::AtRegister;
+    // The new kind's empty record is appended as the dialog opens: 中止 asks, typed into or not.
+    s.askCancelWhenNew = true;
     return s;
 }
 

@@ -62,7 +62,7 @@ LineEntryDialog::Lines kindLines(TF_nyukin_sub* self)
     l.shape.hint = u"入金区分別の金額を入力します。"_s;
     l.rules.keyField = u"N_SYU_ID"_s;
     l.rules.headerFields = 0;
-    l.size = QSize(820, 604);
+    l.size = QSize(715, 605);
     l.minimum = QSize(643, 300);
     l.footer.sums = {{u"合計"_s, u"SUM_NYUKIN_KOMI"_s}};
     l.footer.sumFormats = {{u"SUM_NYUKIN_KOMI"_s, u",0"_s}};

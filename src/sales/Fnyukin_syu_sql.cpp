@@ -20,6 +20,7 @@ TF_nyukin_syu_sql::TF_nyukin_syu_sql(QWidget* parent)
 {
     addBox(new QLabel(u"区分別入金表を集計する条件を指定してください。"_s, this));
     textRow(SyuNo, u"入金No"_s, 10, imClose, false);
+    digitsOnly(SyuNo);
     SalesConditions::numberField(rowCode(SyuNo), u"入金伝票番号を入力します。"_s);
     lookupRow(SyuCust, u"顧客名"_s, customers());
     choiceRow(SyuKubun, u"入金区分"_s, {});

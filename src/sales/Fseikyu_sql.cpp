@@ -14,6 +14,7 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
 {
     addBox(new QLabel(u"表示する請求書を絞り込む条件を指定してください。"_s, this));
     textRow(No, u"請求No"_s, 10, imClose, false);
+    digitsOnly(No);
     SalesConditions::numberField(rowCode(No), {});
     lookupRow(Customer, u"顧客名"_s, customers());
     lookupRow(Project, u"工事名"_s, projects(Customer));

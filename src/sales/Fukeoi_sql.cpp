@@ -14,6 +14,7 @@ TF_ukeoi_sql::TF_ukeoi_sql(QWidget* parent)
 {
     addBox(new QLabel(u"表示する請負を絞り込む条件を指定してください。"_s, this));
     textRow(Code, u"CodeNo"_s, 10, imClose, false);
+    digitsOnly(Code);
     SalesConditions::numberField(rowCode(Code), {});
     lookupRow(Customer, u"顧客名"_s, customers());
     lookupRow(Project, u"工事名"_s, projects(Customer));

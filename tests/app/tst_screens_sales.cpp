@@ -96,9 +96,13 @@ public:
             // The receipt slip's project page (the list's last receipt, on two contracts) and the receipt
             // kinds of its kind line.
             {.file = u"nyukin_sub_koji"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"Ctrl+End"_s, u"Up"_s, u"F2"_s, u"Alt+U"_s}},
-            {.file = u"nyukin_kubun_list"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+U"_s, u"Alt+S"_s, u"F4"_s}},
+            // The kinds' list comes up where a code typed over a line's kind names no kind by itself: 振込
+            // by its code on a new slip's first line, then 「0」 over it.
+            {.file = u"nyukin_kubun_list"_s, .command = u"A_NYUKIN"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Alt+U"_s, u"Alt+S"_s, u"text:020"_s, u"Return"_s, u"Shift+Tab"_s, u"text:0"_s, u"Return"_s}},
             {.file = u"nyukin_kubun_sub"_s, .command = u"A_NYUKIN"_s,
-             .keys = {u"F8"_s, u"F1"_s, u"Alt+U"_s, u"Alt+S"_s, u"F4"_s, u"F1"_s}},
+             .keys = {u"F8"_s, u"F1"_s, u"Alt+U"_s, u"Alt+S"_s, u"text:020"_s, u"Return"_s, u"Shift+Tab"_s, u"text:0"_s, u"Return"_s,
+                      u"F1"_s}},
             // The receipt list's settings.
             {.file = u"nyukin_kankyo"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F6"_s}},
             // Receivable instruments: the list, an outcome and a split (of the list's third line, an electronic one).

@@ -131,6 +131,43 @@ private slots:
         QCOMPARE(p->SEL_N_KUBUN_ID, newId);
     }
 
+    // 中止 on a new kind asks even before anything is typed (its empty record is already appended): No
+    // keeps the dialog, Yes ends it; an existing kind left as it was closes without a question.
+    void cancelOfANewKindAsks()
+    {
+        const QString question = u"中止してよろしいですか？\r\n\r\n※現在編集中の内容は破棄されます。"_s;
+        TF_nyukin_kubun_list* p = open();
+        p->RxDBGrid1->setFocus();
+        bool stayed = false;
+        testutil::whenModal<TF_nyukin_kubun_sub>([&](TF_nyukin_kubun_sub* d) {
+            QVERIFY(d->P_KUBUN->isNew());
+            {
+                Msg::Recorder boxes;
+                boxes.answer(QMessageBox::No);
+                press(d->DBE_CD, Qt::Key_F12);
+                QCOMPARE(boxes.texts(), QStringList{question});
+                stayed = d->isVisible();
+            }
+            Msg::Recorder boxes;
+            boxes.answer(QMessageBox::Yes);
+            press(d->DBE_CD, Qt::Key_F12);
+            QCOMPARE(boxes.texts(), QStringList{question});
+        });
+        press(p->RxDBGrid1, Qt::Key_F1);
+        QVERIFY(stayed);
+        QVERIFY(!F_nyukin_kubun_sub);
+        bool asked = true;
+        testutil::whenModal<TF_nyukin_kubun_sub>([&](TF_nyukin_kubun_sub* d) {
+            QVERIFY(!d->P_KUBUN->isNew());
+            Msg::Recorder boxes;
+            press(d->DBE_CD, Qt::Key_F12);
+            asked = !boxes.texts().isEmpty();
+        });
+        press(p->RxDBGrid1, Qt::Key_F2);
+        QVERIFY(!asked);
+        QVERIFY(!F_nyukin_kubun_sub);
+    }
+
     // A reserved kind may be renamed; its id stays, its row stays current; nothing is deleted.
     void editKeepsTheIdAndNothingIsDeleted()
     {

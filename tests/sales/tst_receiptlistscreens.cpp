@@ -252,6 +252,31 @@ private slots:
         QVERIFY(w->A_INSERT->isEnabled());
     }
 
+    // The receipt number of each receipt condition dialog takes digits alone: what else is typed
+    // among them is dropped (the number is read as a number).
+    void receiptNumberTakesDigitsAlone()
+    {
+        using namespace ReceiptLists;
+        const auto typedInto = [](ConditionDialog& d, int row) {
+            QString text;
+            testutil::whenModal<ConditionDialog>([&](ConditionDialog* p) {
+                gesture::click(p->rowCheck(row));
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->rowCode(row)));
+                gesture::type(u"1a2-/B 3"_s);
+                text = p->rowCode(row)->text();
+                gesture::press(Qt::Key_Escape);
+            });
+            d.exec();
+            return text;
+        };
+        TF_nyukin_sql nyukin;
+        QCOMPARE(typedInto(nyukin, NyukinNo), u"123"_s);
+        TF_nyukin_syu_sql syu;
+        QCOMPARE(typedInto(syu, SyuNo), u"123"_s);
+        TF_nyukin_koji_sql koji;
+        QCOMPARE(typedInto(koji, KojiNo), u"123"_s);
+    }
+
     // An empty period: the total row alone, 編集 and 削除 do nothing on it.
     void nyukinTotalRowOnly()
     {
