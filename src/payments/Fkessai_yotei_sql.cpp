@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,8 @@ TF_kessai_yotei_sql::TF_kessai_yotei_sql(QWidget* parent)
     E_E_DATE->setText(to.toString(u"yyyy/MM/dd"_s));
     CB_KUBUN->setCurrentText(u"管理しない"_s);
     CB3->setCurrentIndex(1);
+    // 集計実行 is the dialog's default button.
+    BB_EXEC->setDefault(true);
     check(
         [this](const ConditionValues&) { return dateIn(E_S_DATE).daysTo(dateIn(E_E_DATE)) <= payables::kMaxScheduleDays; },
         u"1か月を超える期間の集計はできません。"_s, E_S_DATE);

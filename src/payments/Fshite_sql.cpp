@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 TF_shite_sql* F_shite_sql = nullptr;
 
 TF_shite_sql::TF_shite_sql(QWidget* parent)
-    : ConditionDialog(parent, {.form = u"F_shite_sql"_s, .caption = u"債務抽出条件"_s}), ui(std::make_unique<Ui::Fshite_sqlForm>())
+    : ConditionDialog(parent, {.form = u"F_shite_sql"_s, .caption = u"債務抽出条件"_s, .runHint = u"設定した条件で抽出を実行します。"_s}), ui(std::make_unique<Ui::Fshite_sqlForm>())
 {
     using namespace PaymentLists;
     auto* prompt = new QLabel(u"表示する債務を絞り込む条件を指定してください。"_s, this);
@@ -41,7 +41,6 @@ TF_shite_sql::TF_shite_sql(QWidget* parent)
     for (const int n : {No, DueVendor, DueDate, IssueDate, DueRemark})
         connect(rowCheck(n), &QCheckBox::toggled, this, [this] { switched_ = true; });
     connect(rowCode(DueVendor), &QLineEdit::textChanged, this, [this] { switched_ = true; });
-    BB_EXEC->setToolTip(u"設定した条件で抽出を実行します。"_s);
     BB_EXEC->setDefault(true);
     JOKEN_CHANGE_FLG = false;
     switched_ = false;

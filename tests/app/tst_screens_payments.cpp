@@ -28,6 +28,8 @@ public:
             {.file = u"kessai_kankyo"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"F8"_s, u"F6"_s}},
             {.file = u"kessai_sub_new"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"F8"_s, u"F1"_s}},
             {.file = u"kessai_sub_edit"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"F8"_s, u"F2"_s}},
+            // A new slip's discount page (Alt+K).
+            {.file = u"kessai_sub_nebiki"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+K"_s}},
             // The held-note pickers from a new payment line of kind 回し手形 / でんさい・譲渡, F4 in 入金No.
             {.file = u"ukete_list"_s,
              .command = u"A_SHIHARAI_ICHIRAN"_s,
