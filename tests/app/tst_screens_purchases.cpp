@@ -29,11 +29,12 @@ public:
             {.file = u"denpyo_serch_preview"_s,
              .command = u"A_KAMOKU_SHIIRE"_s,
              .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F9"_s}},
-            {.file = u"syukko_serch_preview"_s, .command = u"A_SYUKKO_SERCH"_s, .keys = {u"Space"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"syukko_serch_preview"_s, .command = u"A_SYUKKO_SERCH"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F9"_s}},
             // A search that finds nothing (an issue number no slip has) prints too.
             {.file = u"syukko_serch_empty_preview"_s,
              .command = u"A_SYUKKO_SERCH"_s,
-             .keys = {u"Tab"_s, u"Space"_s, u"Tab"_s, u"Tab"_s, u"text:9999999999"_s, u"F8"_s, u"F9"_s}},
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"Tab"_s, u"Tab"_s, u"text:9999999999"_s, u"F8"_s, u"F9"_s}},
             {.file = u"tsuki_shiire_preview"_s, .command = u"A_TSUKIBETSU_SHIIRE"_s, .keys = {u"text:1001"_s, u"F8"_s, u"F9"_s}},
             {.file = u"shiire_suii_preview"_s, .command = u"A_SHIIRE_SUII"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"denpyo_sub"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s, u"F1"_s}},
@@ -48,7 +49,8 @@ public:
             {.file = u"denpyo_serch_change"_s, .command = u"A_KAMOKU_SHIIRE"_s,
              .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F7"_s}},
             // The stock-issue search: conditions and the issues of the sample's month.
-            {.file = u"syukko_serch"_s, .command = u"A_SYUKKO_SERCH"_s, .keys = {u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s},
+            {.file = u"syukko_serch"_s, .command = u"A_SYUKKO_SERCH"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s},
              .run = {u"F5"_s, u"F8"_s}},
             // The tax-exclusive price of a new slip's first line (Enter to 単価, F4).
             {.file = u"tanka_nuki_calc"_s, .command = u"A_DENPYO_ICHIRAN1"_s,
@@ -90,9 +92,10 @@ public:
              .keys = {u"F8"_s, u"F2"_s, u"Alt+C"_s, u"Down"_s, u"Return"_s}},
             // An issue of the sample's month opened from the issue search (F2), and its input-method settings.
             {.file = u"syukko_sub"_s, .command = u"A_SYUKKO_SERCH"_s,
-             .keys = {u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F2"_s}},
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F2"_s}},
             {.file = u"syukko_sub_ime"_s, .command = u"A_SYUKKO_SERCH"_s,
-             .keys = {u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F2"_s, u"Alt+C"_s, u"Down"_s, u"Return"_s}},
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F2"_s, u"Alt+C"_s, u"Down"_s,
+                      u"Return"_s}},
         };
     }
 };
