@@ -17,6 +17,8 @@ ImeColumnsDialog::ImeColumnsDialog(QWidget* parent, const QString& settingsGroup
     centreOnOwner();
     BB_COMMIT->setObjectName(u"BB_YES"_s);
     BB_CANCEL->setObjectName(u"BB_NO"_s);
+    // はい is the default: Enter on a check box stores the choice.
+    commitOnEnter();
     body()->addWidget(new QLabel(u"IMEをオンにする列にチェックを入れてください。"_s, this));
     for (const Column& c : columns) {
         auto* box = new QCheckBox(c.caption, this);

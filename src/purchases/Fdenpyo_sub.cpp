@@ -302,7 +302,7 @@ void TF_denpyo_sub::createCommands()
     A_EXPORT = addCommand({.name = u"A_EXPORT"_s, .caption = u"エクスポート"_s, .hint = u"テキストファイルにデータを書き出します。"_s,
                            .place = Command::Tool, .label = u"ｴｸｽﾎﾟｰﾄ(&O)"_s, .separatorBefore = true},
                           &TF_denpyo_sub::A_EXPORTExecute);
-    A_IMPORT = addCommand({.name = u"A_IMPORT"_s, .caption = u"インポート"_s, .hint = u"テキストファイルからデータを読み込みます。"_s,
+    A_IMPORT = addCommand({.name = u"A_IMPORT"_s, .caption = u"インポート"_s, .hint = u"できストファイルからデータを読み込みます。"_s,
                            .place = Command::Tool, .label = u"ｲﾝﾎﾟｰﾄ(&I)"_s},
                           &TF_denpyo_sub::A_IMPORTExecute);
     ToolBar1->addSeparator();

@@ -22,7 +22,8 @@ LineConditionDialog::Declaration conditions()
                      R::number(Amount, u"金額"_s), R::code(Project, u"工事名"_s, LineLookup::project()),
                      R::code(WorkType, u"工種"_s, LineLookup::workType(), Project),
                      R::code(Place, u"納品先"_s, LineLookup::place())},
-            .numberChecks = {Quantity, UnitPrice, Amount}};
+            .numberChecks = {Quantity, UnitPrice, Amount},
+            .focusRun = true};
 }
 
 LineSearchWindow::Declaration window()

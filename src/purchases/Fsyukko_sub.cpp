@@ -88,6 +88,7 @@ TF_syukko_sub::TF_syukko_sub(QWidget* parent)
                       issueLines())
 {
     setObjectName(u"F_syukko_sub"_s);
+    A_LIST->setText(u"リスト"_s);
 
     auto twoLine = [this](const char* code, const char* name) {
         return [this, code, name](int row, GridCellStyle& st) {

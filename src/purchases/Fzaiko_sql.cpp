@@ -33,7 +33,7 @@ QString pickListed(PickerKind kind, const QString& code, const QString& codeColu
 }  // namespace
 
 TF_zaiko_sql::TF_zaiko_sql(QWidget* parent)
-    : ConditionDialog(parent, {.form = u"F_zaiko_sql"_s, .caption = u"在庫抽出条件"_s})
+    : ConditionDialog(parent, {.form = u"F_zaiko_sql"_s, .caption = u"在庫抽出条件"_s, .runHint = u"設定した条件で抽出を実行します。"_s})
 {
     addBox(new QLabel(u"在庫を集計する条件を指定してください。"_s, this));
     field(u"DATE"_s, u"集計日"_s, FieldKind::Date);
@@ -71,7 +71,6 @@ TF_zaiko_sql::TF_zaiko_sql(QWidget* parent)
         connect(r, &QRadioButton::toggled, this, [this] { JOKEN_CHANGE_FLG = true; });
     addBox(box);
     check([this](const ConditionValues&) { return dateOf(E_DATE).isValid(); }, notADate(), E_DATE);
-    BB_EXEC->setToolTip(u"設定した条件で抽出を実行します。"_s);
     BB_CANCEL->setToolTip(u"キャンセルして画面を閉じます。"_s);
 }
 
@@ -96,9 +95,10 @@ stock::ListConditions TF_zaiko_sql::conditions() const
 }
 
 TF_zaiko_rireki_sql::TF_zaiko_rireki_sql(QWidget* parent)
-    : ConditionDialog(parent, {.form = u"F_zaiko_rireki_sql"_s, .caption = u"入出庫履歴集計条件"_s, .runCaption = u"集計実行(&E)"_s})
+    : ConditionDialog(parent, {.form = u"F_zaiko_rireki_sql"_s, .caption = u"入出庫履歴集計条件"_s, .runCaption = u"集計実行(&E)"_s,
+                               .runHint = u"設定した条件で集計を実行します。"_s})
 {
-    addBox(new QLabel(u"入出庫履歴を表示する摘要と期間を指定してください。"_s, this));
+    addBox(new QLabel(u"入出庫履歴を表示する摘要と期間を指定してくだだい。"_s, this));
     // The line item is always asked for: its row is on and has no relation.
     row(1, u"摘要"_s, [](const QString& code) { return DM_db_shiire->SAIMOKU_BY_CODE(code).second; },
         [this] { return pickListed(PickerKind::SaimokuList, E_SAIMOKU_CD->text(), u"SAIMOKU_CD"_s); }, {});
@@ -106,6 +106,8 @@ TF_zaiko_rireki_sql::TF_zaiko_rireki_sql(QWidget* parent)
     E_SAIMOKU_CD = rowCode(1);
     E_SAIMOKU_CD->setObjectName(u"E_SAIMOKU_CD"_s);
     E_SAIMOKU_CD->setToolTip(u"摘要のコード番号を入力します。"_s);
+    E_SAIMOKU_CD->setMaxLength(10);
+    upperCaseCode(E_SAIMOKU_CD);
     E_SAIMOKU_NAME = rowName(1);
     check([this](const ConditionValues&) { return !E_SAIMOKU_NAME->text().isEmpty(); }, u"摘要を選択してください。"_s, E_SAIMOKU_CD);
     namedPeriod(u"期間"_s, E_S_DATE, E_E_DATE);
@@ -124,7 +126,6 @@ TF_zaiko_rireki_sql::TF_zaiko_rireki_sql(QWidget* parent)
 
     addBox(PurchaseReports::choice(this, u" 並び順 "_s, RB_DATE, u"RB_DATE"_s, u"日付順(&B)"_s, RB_HIN, u"RB_HIN"_s,
                                    u"同一伝票順(&A)"_s));
-    BB_EXEC->setToolTip(u"設定した条件で集計を実行します。"_s);
     BB_CANCEL->setToolTip(u"キャンセルして画面を閉じます。"_s);
 }
 

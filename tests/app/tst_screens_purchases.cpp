@@ -29,11 +29,12 @@ public:
             {.file = u"denpyo_serch_preview"_s,
              .command = u"A_KAMOKU_SHIIRE"_s,
              .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F9"_s}},
-            {.file = u"syukko_serch_preview"_s, .command = u"A_SYUKKO_SERCH"_s, .keys = {u"Space"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"syukko_serch_preview"_s, .command = u"A_SYUKKO_SERCH"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F9"_s}},
             // A search that finds nothing (an issue number no slip has) prints too.
             {.file = u"syukko_serch_empty_preview"_s,
              .command = u"A_SYUKKO_SERCH"_s,
-             .keys = {u"Tab"_s, u"Space"_s, u"Tab"_s, u"Tab"_s, u"text:9999999999"_s, u"F8"_s, u"F9"_s}},
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"Tab"_s, u"Tab"_s, u"text:9999999999"_s, u"F8"_s, u"F9"_s}},
             {.file = u"tsuki_shiire_preview"_s, .command = u"A_TSUKIBETSU_SHIIRE"_s, .keys = {u"text:1001"_s, u"F8"_s, u"F9"_s}},
             {.file = u"shiire_suii_preview"_s, .command = u"A_SHIIRE_SUII"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"denpyo_sub"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s, u"F1"_s}},
@@ -48,7 +49,8 @@ public:
             {.file = u"denpyo_serch_change"_s, .command = u"A_KAMOKU_SHIIRE"_s,
              .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F7"_s}},
             // The stock-issue search: conditions and the issues of the sample's month.
-            {.file = u"syukko_serch"_s, .command = u"A_SYUKKO_SERCH"_s, .keys = {u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s},
+            {.file = u"syukko_serch"_s, .command = u"A_SYUKKO_SERCH"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s},
              .run = {u"F5"_s, u"F8"_s}},
             // The tax-exclusive price of a new slip's first line (Enter to 単価, F4).
             {.file = u"tanka_nuki_calc"_s, .command = u"A_DENPYO_ICHIRAN1"_s,
@@ -79,6 +81,21 @@ public:
             {.file = u"zaiko_preview"_s, .command = u"A_ZAIKO_ICHIRAN"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"zaiko_rireki_preview"_s, .command = u"A_SYUKKO_RIREKI"_s, .keys = {u"text:1001"_s, u"F8"_s, u"F9"_s}},
             {.file = u"shiiretyo_preview"_s, .command = u"A_SHIIRETYO"_s, .keys = {u"text:1002"_s, u"F8"_s, u"F9"_s}},
+            // The purchase ledger of vendor 1002, its slip-kind chooser (F1) and its settings (F6).
+            {.file = u"shiiretyo"_s, .command = u"A_SHIIRETYO"_s, .keys = {u"text:1002"_s, u"F8"_s}},
+            {.file = u"shiiretyo_insert"_s, .command = u"A_SHIIRETYO"_s, .keys = {u"text:1002"_s, u"F8"_s, u"F1"_s}},
+            {.file = u"shiiretyo_kankyo"_s, .command = u"A_SHIIRETYO"_s, .keys = {u"text:1002"_s, u"F8"_s, u"F6"_s}},
+            // The stock list's settings (F6).
+            {.file = u"zaiko_kankyo"_s, .command = u"A_ZAIKO_ICHIRAN"_s, .keys = {u"F8"_s, u"F6"_s}},
+            // The input-method settings of the purchase slip, from its 設定 drop-down.
+            {.file = u"denpyo_sub_ime"_s, .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"F8"_s, u"F2"_s, u"Alt+C"_s, u"Down"_s, u"Return"_s}},
+            // An issue of the sample's month opened from the issue search (F2), and its input-method settings.
+            {.file = u"syukko_sub"_s, .command = u"A_SYUKKO_SERCH"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F2"_s}},
+            {.file = u"syukko_sub_ime"_s, .command = u"A_SYUKKO_SERCH"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F2"_s, u"Alt+C"_s, u"Down"_s,
+                      u"Return"_s}},
         };
     }
 };

@@ -941,7 +941,7 @@ private slots:
         close(d.get());
     }
 
-    // IME設定: the boxes show the stored columns, はい stores "ON"/"OFF" for all six.
+    // IME設定: the boxes show the stored columns, はい (Enter on a box) stores "ON"/"OFF" for all six.
     void inputMethodColumns()
     {
         Settings::open()->setValue(u"Fdenpyo_sub/KOJI_ID"_s, u"ON"_s);
@@ -953,7 +953,8 @@ private slots:
             gesture::press(Qt::Key_D, Qt::AltModifier);  // 工事名(&D)
             gesture::press(Qt::Key_B, Qt::AltModifier);  // 備考(&B)
             QTRY_VERIFY(!box->box(u"KOJI_ID"_s)->isChecked() && box->box(u"DENPYO_BIKOU"_s)->isChecked());
-            gesture::press(Qt::Key_Y, Qt::AltModifier);  // はい(&Y)
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->box(u"DENPYO_BIKOU"_s)));
+            gesture::press(Qt::Key_Return);  // はい(&Y), the default
         });
         gesture::press(Qt::Key_C, Qt::AltModifier);  // 設定(&C)
         gesture::chooseInMenu(d->PM_SETTEI, d->A_IME_KANKYO);

@@ -656,7 +656,7 @@ private slots:
         TF_zaiko_sql list;
         check(&list, u"在庫を集計する条件を指定してください。"_s);
         TF_zaiko_rireki_sql history;
-        check(&history, u"入出庫履歴を表示する摘要と期間を指定してください。"_s);
+        check(&history, u"入出庫履歴を表示する摘要と期間を指定してくだだい。"_s);
     }
 
     // The history's unit comes from the unit list by F4 in the field or by the field's button.
@@ -702,11 +702,16 @@ private slots:
         QVERIFY(!d.COMMIT_FLG);
     }
 
-    // Leaving a date field writes it out in full; an end before the start is refused.
+    // The line item's code is typed in capitals, ten characters at most; leaving a date field writes
+    // it out in full; an end before the start is refused.
     void historyConditions()
     {
         TF_zaiko_rireki_sql d;
-        testutil::whenModal<TF_zaiko_rireki_sql>([](TF_zaiko_rireki_sql* p) {
+        QString typed;
+        testutil::whenModal<TF_zaiko_rireki_sql>([&](TF_zaiko_rireki_sql* p) {
+            p->E_SAIMOKU_CD->setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), u"m1abcdefghij"_s);
+            typed = p->E_SAIMOKU_CD->text();
             p->E_SAIMOKU_CD->setText(u"M1"_s);
             p->E_S_DATE->setFocus();
             p->E_S_DATE->clear();
@@ -718,6 +723,7 @@ private slots:
             testutil::closeModal(p);
         });
         d.exec();
+        QCOMPARE(typed, u"M1ABCDEFGH"_s);
         QVERIFY(!d.COMMIT_FLG);
         QCOMPARE(boxes->texts(), QStringList{u"集計期間として正しくありません。"_s});
     }
