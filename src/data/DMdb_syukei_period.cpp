@@ -56,9 +56,10 @@ void integer(ClientDataSet& ds, const QString& name, FieldType type = FieldType:
     ds.addField(d);
 }
 
+// A date of the works, shown in the program's date format.
 void timestamp(ClientDataSet& ds, const QString& name)
 {
-    ds.addField(FieldDef::inMemory(name, FieldType::Timestamp));
+    ds.addField(FieldDef::inMemory(name, FieldType::Timestamp)).setDisplayFormat(u"yyyy/mm/dd"_s);
 }
 
 // An amount and its twin with tax: Money shown ",0"; a ratio pair: double shown ",0.0 %".

@@ -117,7 +117,8 @@ ListWindow::Declaration declarationOf(Kind k, TF_period_report* w)
     d.findLabel = k == Kind::CustKosei ? u"顧客名："_s : u"工事名："_s;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text |
                 ListWindow::Search | ListWindow::Settings;
-    d.hints.status = QString();
+    // The third panel's text until the first page change puts the page's own hint there.
+    d.hints.status = u"グラフクリックでラベルの表示・非表示を切り替えます。"_s;
     const bool cust = k == Kind::CustKosei;
     // The name sorts by its reading; a project's work-type rows stay under it in either direction.
     d.sort.summaryField = u"SORT_ID"_s;
@@ -168,6 +169,9 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
     L_TAX = headerLabel(u"L_TAX"_s);
     PageControl1 = findChild<QTabWidget*>(u"PageControl1"_s);
     TabSheet1 = findChild<QWidget*>(u"TabSheet1"_s);
+    // The hint panel's long texts are cut, not a floor under the window's width.
+    if (auto* hint = SB_SHITA ? SB_SHITA->findChild<QLabel*>(u"SB_HINT"_s) : nullptr)
+        hint->setSizePolicy(QSizePolicy::Ignored, hint->sizePolicy().verticalPolicy());
     SORT_ORDER = ListWindowSort::Next::Ascending;
     const Shape s = shapeOf(kind_);
 

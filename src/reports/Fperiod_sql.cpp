@@ -51,6 +51,7 @@ ConditionDialog::Declaration declarationOf(TF_period_sql::Kind k)
     d.form = f.form;
     d.caption = f.caption;
     d.runCaption = u"集計実行(&E)"_s;
+    d.runHint = u"設定した条件で集計を実行します。"_s;
     d.settingsGroup = f.group;
     return d;
 }

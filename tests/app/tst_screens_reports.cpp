@@ -36,8 +36,18 @@ public:
             {.file = u"kansei"_s, .command = u"A_KANSEI"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
             {.file = u"cust_kosei_sql"_s, .command = u"A_CUST_KOSEI"_s, .tries = {u"F4"_s}},
             {.file = u"cust_kosei"_s, .command = u"A_CUST_KOSEI"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
+            // The period reports as their conditions' run leaves them: the columns with their formats and sorting.
+            {.file = u"misei_run"_s, .command = u"A_MISEI"_s, .keys = {u"F8"_s}},
+            {.file = u"kansei_run"_s, .command = u"A_KANSEI"_s, .keys = {u"F8"_s}},
+            {.file = u"cust_kosei_run"_s, .command = u"A_CUST_KOSEI"_s, .keys = {u"F8"_s}},
             // Their display settings: a dialog of the same base whose width is declared.
             {.file = u"kansei_kankyo"_s, .command = u"A_KANSEI"_s, .keys = {u"F8"_s, u"F6"_s}},
+            {.file = u"misei_kankyo"_s, .command = u"A_MISEI"_s, .keys = {u"F8"_s, u"F6"_s}},
+            {.file = u"cust_kosei_kankyo"_s, .command = u"A_CUST_KOSEI"_s, .keys = {u"F8"_s, u"F6"_s}},
+            // The fiscal-year totals' conditions as they open.
+            {.file = u"nendo_syukei_sql"_s, .command = u"A_NENDO_SYUKEI"_s},
+            // The print-range dialog of a report's preview, after the printer dialog that comes first where no printer is set up.
+            {.file = u"printout"_s, .command = u"A_KANSEI"_s, .keys = {u"F8"_s, u"F9"_s, u"Return"_s, u"F11"_s, u"Return"_s}},
         };
     }
 };
