@@ -145,7 +145,8 @@ mandays::DistributionConditions TF_ninku_haibun_sql::conditions() const
 
 TF_ninku_haibun::TF_ninku_haibun(QWidget* parent)
     : ManDayWindow(parent, {.form = u"F_ninku_haibun"_s, .caption = u"人工配分表"_s,
-                            .dataset = DM_db_syukei->CDS_NINKU_HAIBUN, .conditions = keptDialog(F_ninku_haibun_sql), .workTypes = false})
+                            .dataset = DM_db_syukei->CDS_NINKU_HAIBUN, .conditions = keptDialog(F_ninku_haibun_sql), .workTypes = false,
+                            .excelCaption = u"Execl出力"_s})
 {
     A_GRID_INI();
 }

@@ -83,8 +83,8 @@ LineEntryDialog::Lines TF_roumu_sagaku::declare()
     l.rules.commands = {};
     l.rules.keyField = u"TSUKI"_s;
     l.rules.headerFields = 2;
-    l.size = QSize(446, 560);
-    l.minimum = QSize(446, 400);
+    l.size = QSize(430, 519);
+    l.minimum = QSize(430, 400);
     l.save = [] { return DM_db_shiire->ROUMU_SAGAKU_COMMIT(); };
     l.footer.sums = {{u"入力労務費"_s, u"SUM_NYURYOKU"_s}, {u"支払給与"_s, u"SUM_SHIHARAI"_s}, {u"支払賞与"_s, u"SUM_SYOYO"_s},
               {u"差額"_s, u"SUM_SAGAKU"_s}};

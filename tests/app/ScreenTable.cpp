@@ -239,13 +239,28 @@ private:
     bool cleaned_ = false;
 };
 
-QString today(const QString& text)
+// A description holds no clock: today's date, and the first and the last day of this month (periods
+// that start on the current month), are written as words. On the first or the last of a month one date
+// is both: the readings then differ, and either is accepted against the stored file.
+QStringList undated(const QString& text)
 {
     const QDate d = QDate::currentDate();
-    QString out = text;
-    for (const QString& format : {u"yyyy/MM/dd"_s, u"yyyy/M/d"_s, u"yyyy-MM-dd"_s, u"yyyy年M月d日"_s, u"yyyy年MM月dd日"_s})
-        out.replace(d.toString(format), u"<today>"_s);
-    return out;
+    const QList<std::pair<QDate, QString>> days{{d, u"<today>"_s},
+                                                {QDate(d.year(), d.month(), 1), u"<this month's first day>"_s},
+                                                {QDate(d.year(), d.month(), d.daysInMonth()), u"<this month's last day>"_s}};
+    const auto mask = [](QString out, const QDate& day, const QString& word) {
+        for (const QString& format : {u"yyyy/MM/dd"_s, u"yyyy/M/d"_s, u"yyyy-MM-dd"_s, u"yyyy年M月d日"_s, u"yyyy年MM月dd日"_s})
+            // Whole dates only: 2026/12/1 is no part of 2026/12/18.
+            out.replace(QRegularExpression(u"(?<!\\d)"_s + QRegularExpression::escape(day.toString(format)) + u"(?!\\d)"_s), word);
+        return out;
+    };
+    QString todayFirst = text;
+    for (const auto& [day, word] : days)
+        todayFirst = mask(todayFirst, day, word);
+    QString monthFirst = text;
+    for (qsizetype i = days.size(); i-- > 0;)
+        monthFirst = mask(monthFirst, days.at(i).first, days.at(i).second);
+    return todayFirst == monthFirst ? QStringList{todayFirst} : QStringList{todayFirst, monthFirst};
 }
 
 // The lines of a and b as a user reads a change: removed with "-", added with "+", two lines of
@@ -687,16 +702,20 @@ QString ScreenTable::describe(const ScreenRow& row)
             walkThrough({act([&] { tried << probe::ScreenProbe(front()).tryKeys(k.split(u' ', Qt::SkipEmptyParts)); })});
         out << section(u"keys tried"_s, tried);
     }
-    return today(out.join(u'\n') + u'\n').replace(settingsDir_.path(), u"<the table's folder>"_s);
+    return QString(out.join(u'\n') + u'\n').replace(settingsDir_.path(), u"<the table's folder>"_s);
 }
 
 void ScreenTable::check(const ScreenRow& row)
 {
     QVERIFY2(main_, "the table was not started");
-    const QString text = describe(row);
+    const QStringList readings = undated(describe(row));
     if (QTest::currentTestFailed())
         return;
     const QString path = filePath(u"screens"_s, row);
+    QString text = readings.constFirst();
+    if (QFile f(path); f.open(QIODevice::ReadOnly))
+        if (const QString stored = QString::fromUtf8(f.readAll()); readings.contains(stored))
+            text = stored;
     QStringList failures;
     if (qEnvironmentVariable("VELNA_PROBE_UPDATE") == u"1"_s) {
         QDir().mkpath(QFileInfo(path).path());

@@ -55,7 +55,7 @@ public:
     // screens: the row's description against its file.
     void check(const ScreenRow& row);
 
-    // The row's description as the probe writes it.
+    // The row's description as the probe writes it, dates as they show (check writes them as words).
     QString describe(const ScreenRow& row);
 
 private:

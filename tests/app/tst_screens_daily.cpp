@@ -38,6 +38,8 @@ public:
             {.file = u"ninku_suii_preview"_s, .command = u"A_NINKU_SUII"_s, .keys = {u"text:26003"_s, u"F8"_s, u"F9"_s}},
             {.file = u"ninku_suii_kingaku_preview"_s, .command = u"A_NINKU_SUII"_s,
              .keys = {u"text:26003"_s, u"Alt+A"_s, u"F8"_s, u"F9"_s}},
+            // IME設定 from the line entry's 設定 drop-down.
+            {.file = u"nippo_sub_ime"_s, .command = u"A_NIPPO_ICHIRAN"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+C"_s, u"Down"_s, u"Return"_s}},
         };
     }
 };

@@ -422,7 +422,7 @@ private slots:
         });
         s->showInMdi();
         QTRY_VERIFY(!s->result().projects.isEmpty());
-        QCOMPARE(s->A_EXCEL->text(), u"Excel出力"_s);
+        QCOMPARE(s->A_EXCEL->text(), u"Execl出力"_s);
         ClientDataSet& ds = s->list();
         const QString field = u"KOJI"_s + kojiId;
         int column = -1;
