@@ -113,8 +113,9 @@ TF_koji_daityo_sql::TF_koji_daityo_sql(QWidget* parent)
     nameWords(CB_HAIFU, {}, u"配賦なし"_s);
     widgetRow(QString(), CB_HAIFU);
 
-    // The ledger's dialog has no clear command.
+    // The ledger's dialog has no clear command, not even its key.
     BB_CLEAR->hide();
+    command(QStringLiteral("A_CLEAR"))->setVisible(false);
 
     const QDate today = ScreenContext::workingDay();
     E_Y_E->setValue(today.year());
