@@ -59,6 +59,7 @@ TF_genka_haibun_sql::TF_genka_haibun_sql(QWidget* parent)
 
     BB_EXEC->setToolTip(u"設定した条件で抽出を実行します。"_s);
     BB_CANCEL->setToolTip(u"キャンセルして画面を閉じます。"_s);
+    command(u"A_CANCEL"_s)->setStatusTip(BB_CANCEL->toolTip());
     resize(600, sizeHint().height());
 }
 

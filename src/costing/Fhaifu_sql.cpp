@@ -3,6 +3,7 @@
 #include "ui_Fhaifu_sql.h"
 
 #include <controls/ScreenContext.h>
+#include <controls/ShellServices.h>
 
 #include <QKeyEvent>
 #include <QLayout>
@@ -19,6 +20,9 @@ TF_haifu_sql::TF_haifu_sql(QWidget* parent)
     Button1 = ui->Button1;
     Button2 = ui->Button2;
     useFocusColour();
+    ShellServices::setImeMode(VNE_Y, imClose);
+    ShellServices::setImeMode(VNE_M, imClose);
+    addImeModeCommand();
     // A dialog's border: its layout's size, fixed.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The sample company's allocations are of its first month; else this month.

@@ -78,6 +78,9 @@ TF_haifu_sub_koji::TF_haifu_sub_koji(ClientDataSet* targets, QWidget* parent)
     A_ALL_ON = addCommand({.name = QStringLiteral("A_ALL_ON"), .caption = QStringLiteral("すべて選択(&A)"),
                            .hint = QStringLiteral("すべて選択します。")},
                           [this] { setAll(true); });
+    // A tool button shows an action's icon text, which drops the accelerator: the captions keep theirs.
+    A_ALL_OFF->setIconText(A_ALL_OFF->text());
+    A_ALL_ON->setIconText(A_ALL_ON->text());
     ui->TB_ALL_OFF->setDefaultAction(A_ALL_OFF);
     ui->TB_ALL_ON->setDefaultAction(A_ALL_ON);
     ui->TB_ALL_OFF->setToolButtonStyle(Qt::ToolButtonTextOnly);

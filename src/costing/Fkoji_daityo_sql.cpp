@@ -56,7 +56,8 @@ TF_koji_daityo_sql::TF_koji_daityo_sql(QWidget* parent)
     : ConditionDialog(parent, {.form = QStringLiteral("F_koji_daityo_sql"),
                                .caption = QStringLiteral("工事台帳集計条件"),
                                .runCaption = QStringLiteral("集計実行(&E)"),
-                               .settingsGroup = QStringLiteral("Fkoji_daityo")})
+                               .settingsGroup = QStringLiteral("Fkoji_daityo"),
+                               .runHint = QStringLiteral("設定した条件で集計を実行します。")})
 {
     auto* heading = new QLabel(QStringLiteral("工事台帳を集計する条件を指定してください。"), this);
     widgetRow(QString(), heading);
@@ -112,9 +113,9 @@ TF_koji_daityo_sql::TF_koji_daityo_sql(QWidget* parent)
     nameWords(CB_HAIFU, {}, u"配賦なし"_s);
     widgetRow(QString(), CB_HAIFU);
 
-    // The ledger's dialog has no clear command.
+    // The ledger's dialog has no clear command, not even its key.
     BB_CLEAR->hide();
-    BB_EXEC->setToolTip(QStringLiteral("設定した条件で集計を実行します。"));
+    command(QStringLiteral("A_CLEAR"))->setVisible(false);
 
     const QDate today = ScreenContext::workingDay();
     E_Y_E->setValue(today.year());

@@ -28,6 +28,7 @@ ConditionDialog::Declaration declareFkoji_sql()
     d.settingsGroup = u"Fkoji"_s;
     // Space or Enter runs the conditions the list was last shown with.
     d.focusRun = true;
+    d.runHint = u"設定した条件で抽出を実行します。"_s;
     return d;
 }
 
@@ -119,7 +120,6 @@ TF_koji_sql::TF_koji_sql(QWidget* parent) : ConditionDialog(parent, declareFkoji
         if (rowRelation(n))
             rowRelation(n)->setToolTip(u"条件の適用方法を選択します。"_s);
     }
-    BB_EXEC->setToolTip(u"設定した条件で抽出を実行します。"_s);
     BB_CANCEL->setToolTip(u"キャンセルして画面を閉じます。"_s);
 
     CB_SQL_FLG->setChecked(sqlFlagSetting() == u"True"_s);

@@ -48,6 +48,9 @@ public:
             {.file = u"koji_gappei"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+A"_s, u"G"_s}},
             // The project picker as the merge's 追加 opens it: 完成 preset, its dates on.
             {.file = u"koji_list"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+A"_s, u"G"_s, u"Alt+A"_s}},
+            // The folder dialogs: the bulk move from the tool bar, a new folder from the folder menu.
+            {.file = u"folder_change"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+M"_s}},
+            {.file = u"k_folder_sub"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+A"_s, u"Right"_s, u"Return"_s}},
             {.file = u"keirekisyo"_s, .command = u"A_M_KOJI"_s, .keys = {u"F10"_s}},
             {.file = u"keirekisyo_print"_s, .command = u"A_M_KOJI"_s, .keys = {u"F10"_s, u"Alt+O"_s}},
             {.file = u"keirekisyo_preview"_s, .command = u"A_M_KOJI"_s, .keys = {u"F10"_s, u"Alt+P"_s}},
