@@ -160,8 +160,9 @@ class Comparison {
 public:
     Comparison(QString file, QString section) : file_(std::move(file)), section_(std::move(section)) {}
 
-    // The failures of want's lines among have's.
-    QStringList check(const QList<Node>& want, const QList<Node>& have, bool inTurn) const
+    // The failures of want's lines among have's. Fitting (whether a block is the one it was written
+    // for): an open line is passed over; an open line that is met fails only once its block is placed.
+    QStringList check(const QList<Node>& want, const QList<Node>& have, bool inTurn, bool fitting = false) const
     {
         QStringList failures;
         QList<qsizetype> plain;
@@ -170,6 +171,8 @@ public:
             if (!w.error.isEmpty()) {
                 failures << where(want.at(i)) + w.error;
             } else if (w.open) {
+                if (fitting)
+                    continue;
                 for (const Node& d : have)
                     if (fits(want.at(i), w, d)) {
                         failures << where(want.at(i)) + u"「%1」 is shown now: drop its open: mark"_s.arg(w.text);
@@ -193,10 +196,13 @@ public:
                 for (qsizetype j = from; j < have.size() && found < 0; ++j)
                     if (fits(want.at(i), w, have.at(j)))
                         found = j;
-                if (found >= 0)
+                if (found >= 0) {
                     from = found + 1;
-                else
+                    if (!fitting)
+                        failures << check(want.at(i).children, have.at(found).children, true);
+                } else {
                     failures << missing(want.at(i), w, have);
+                }
             }
             return failures;
         }
@@ -229,13 +235,17 @@ public:
                                                            : where(want.at(plain.at(k))) + u"「%1」 is written more often than the program shows it"_s.arg(w.text));
             }
         }
+        if (!fitting)
+            for (qsizetype j = 0; j < have.size(); ++j)
+                if (takenBy[size_t(j)] >= 0)
+                    failures << check(want.at(plain.at(takenBy[size_t(j)])).children, have.at(j).children, true);
         return failures;
     }
 
 private:
     bool fits(const Node& e, const Want& w, const Node& d) const
     {
-        return holds(words(d.text), words(w.text)) && check(e.children, d.children, true).isEmpty();
+        return holds(words(d.text), words(w.text)) && check(e.children, d.children, true, true).isEmpty();
     }
 
     QString where(const Node& e) const { return u"%1 line %2, section 「%3」: "_s.arg(file_).arg(e.line).arg(section_); }
@@ -244,8 +254,20 @@ private:
     {
         const QStringList want = words(w.text);
         const Node* nearest = nullptr;
-        int best = 0;
+        // Among the lines whose own words hold, the one whose lines under it differ least (of two grids
+        // the one the block was written for); else the line that holds the most words.
+        qsizetype fewest = -1;
         for (qsizetype j = 0; j < have.size(); ++j) {
+            if (!holds(words(have.at(j).text), want))
+                continue;
+            const qsizetype n = check(e.children, have.at(j).children, true, true).size();
+            if (fewest < 0 || n < fewest) {
+                fewest = n;
+                nearest = &have.at(j);
+            }
+        }
+        int best = 0;
+        for (qsizetype j = 0; j < have.size() && !nearest; ++j) {
             const int n = common(words(have.at(j).text), want);
             if (n > best) {
                 best = n;

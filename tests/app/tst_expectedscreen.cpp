@@ -108,6 +108,9 @@ private slots:
             << u"== window\n  open: client width 640\n"_s << QStringList{u"is shown now: drop its open: mark"_s};
         QTest::newRow("open under a met line")
             << u"== grids\n  grid, whole rows selected\n    column 「No」 70 right\n    open: column 「請求日」 90\n"_s << QStringList{};
+        QTest::newRow("open under a line, met now")
+            << u"== grids\n  grid, whole rows selected\n    column 「No」 70 right\n    open: column 「請求日」 80\n"_s
+            << QStringList{u"「column 「請求日」 80」 is shown now"_s};
         QTest::newRow("a missing section all open") << u"== status bar\n  open: panel 1\n"_s << QStringList{};
         QTest::newRow("a line outside a section") << u"  title 「x」\n"_s << QStringList{u"before the first section"_s};
     }
