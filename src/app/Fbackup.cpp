@@ -37,6 +37,7 @@ TF_backup::TF_backup(TF_main* owner) : QDialog(owner), ScreenBase(this, QStringL
     A_BACKUP = addAction(QStringLiteral("A_BACKUP"), QStringLiteral("データのバックアップを実行する(&E)"), QKeySequence(),
                          &TF_backup::A_BACKUPExecute);
     A_BACKUP->setToolTip(QStringLiteral("データのバックアップを実行します。"));
+    A_BACKUP->setStatusTip(A_BACKUP->toolTip());
     BT_BACKUP = new QPushButton(A_BACKUP->text(), this);
     BT_BACKUP->setObjectName(QStringLiteral("BT_BACKUP"));
     BT_BACKUP->setToolTip(A_BACKUP->toolTip());

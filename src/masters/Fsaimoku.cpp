@@ -6,6 +6,7 @@
 #include <controls/AccountTree.h>
 #include <data/DMdb_m.h>
 #include <dataset/ClientDataSet.h>
+#include <platform/Colors.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +60,14 @@ TF_saimoku::TF_saimoku(QWidget* parent) : ListWindow(parent, declareFsaimoku())
     VST = static_cast<AccountTree*>(sideWidget());
     VST->comeBackFrom(RxDBGrid1);
     saimoku::declareCostItems(commands());
+    // While the tree has the focus the chosen item's line looks like the others: the tree's node is
+    // what is chosen then.
+    RxDBGrid1->addCellStyle([grid = RxDBGrid1](int row, const GridColumn&, GridCellStyle& style) {
+        if (!style.selected || style.focused)
+            return;
+        style.background = (row + 1) % 2 == 0 ? Colors::toQColor(grid->GridColor, grid->palette())
+                                              : grid->palette().color(QPalette::Base);
+    });
     saimoku::paintTaxFree(RxDBGrid1);
     if (DM_db_m->CDS_Q_SAIMOKU->isFiltered())
         DM_db_m->CDS_Q_SAIMOKU->setFiltered(false);

@@ -541,8 +541,8 @@ QString ScreenTable::describe(const ScreenRow& row)
     };
     // The row's way to its screen, then what is done there; every window opened on the way is closed.
     QStringList met;
-    // The row's own layout lies in the folder for each walk (closing a screen may store it again) and
-    // is taken away after the row: the other rows open their screens on the standard layout.
+    // The row's own layout lies in the folder for each walk (closing a screen may store it again), alone:
+    // the other rows open their screens on the standard layout.
     const QString kept = row.layout.isEmpty() ? QString() : QDir(settingsDir_.path()).filePath(u"grids/"_s + row.layout);
     const auto putLayout = [&] {
         // Every walk opens its screens on their declared layout: what closing a screen stored in an

@@ -118,7 +118,8 @@ public:
             // 仕入先リスト: the vendor picker of the payment conditions' 仕入先.
             {.file = u"gyosya_list"_s,
              .command = u"A_SHIHARAI_ICHIRAN"_s,
-             .keys = {u"F4"_s},
+             // 仕入先 ticked puts the focus in its code field, where F4 lists the vendors.
+             .keys = {u"Space"_s, u"F4"_s},
              .tries = {u"F2"_s, u"F3"_s, u"F5"_s, u"Up"_s, u"Esc"_s}},
         };
     }
