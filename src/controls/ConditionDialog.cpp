@@ -288,13 +288,8 @@ void ConditionDialog::fixedRow(int n)
     check->setChecked(true);
     check->setEnabled(false);
     rowRelation(n)->hide();
-    // Nothing to switch: the row is named by a label where its check box stood.
-    auto* label = new QLabel(check->text(), this);
-    label->setObjectName(QStringLiteral("L_ROW%1").arg(n));
-    if (layout() && layout()->replaceWidget(check, label, Qt::FindChildrenRecursively))
-        check->hide();
-    else
-        delete label;
+    // Nothing to switch: the row is named by its label panel alone.
+    check->hide();
 }
 
 Condition ConditionDialog::condition(int n) const
@@ -495,8 +490,9 @@ void ConditionDialog::field(const QString& name, const QString& label, FieldKind
 void ConditionDialog::monthGroup(const QString& checkName, const QString& label, const QString& yearName,
                                  const QString& monthName, const QString& suffix, int yearFrom, int yearTo)
 {
-    auto* check = new QCheckBox(label, this);
+    auto* check = new QCheckBox(this);
     check->setObjectName(checkName);
+    ConditionRows::labelPanel(check, label);
     auto* year = new QSpinBox(this);
     year->setObjectName(yearName);
     year->setRange(yearFrom, yearTo);
@@ -513,7 +509,7 @@ void ConditionDialog::monthGroup(const QString& checkName, const QString& label,
     box->addWidget(new QLabel(suffix, this));
     box->addStretch();
     const int line = grid_->rowCount();
-    grid_->addWidget(check, line, 0);
+    grid_->addLayout(ConditionRows::head(check), line, 0);
     grid_->addLayout(box, line, 1, 1, 3);
     options_.insert(checkName, check);
     spins_.insert(yearName, year);
@@ -587,8 +583,9 @@ ConditionDialog::AmountRange ConditionDialog::amountRange(const QString& caption
 {
     // Laid out as a date range: the check box names the row, the two amounts beside it.
     AmountRange r;
-    r.check = new QCheckBox(caption, this);
+    r.check = new QCheckBox(this);
     r.check->setObjectName(QStringLiteral("CheckBox6"));
+    ConditionRows::labelPanel(r.check, caption);
     r.from = new QLineEdit(this);
     r.from->setObjectName(QStringLiteral("E_S_KIN"));
     r.to = new QLineEdit(this);
@@ -618,7 +615,7 @@ ConditionDialog::AmountRange ConditionDialog::amountRange(const QString& caption
         changed();
     });
     const int row = grid_->rowCount();
-    grid_->addWidget(r.check, row, 0);
+    grid_->addLayout(ConditionRows::head(r.check), row, 0);
     grid_->addLayout(line, row, 1, 1, 3);
     switched_.append({r.check, r.from, r.to, QStringLiteral("～"), {}});
     for (QLineEdit* e : {r.from, r.to})

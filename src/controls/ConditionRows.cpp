@@ -2,11 +2,13 @@
 
 #include "ConditionDialog.h"
 #include "ScreenContext.h"
+#include "ScreenSupport.h"
 
 #include <platform/Colors.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,16 +33,59 @@ void placeLine(QGridLayout* grid, int line, QCheckBox* check, std::initializer_l
     for (QWidget* w : widgets)
         box->addWidget(w);
     box->addStretch();
-    grid->addWidget(check, line, 0);
+    grid->addLayout(head(check), line, 0);
     grid->addLayout(box, line, 1, 1, 3);
 }
 
+// A click on a label panel ticks its box, as the box's own click does (the keys go to the box).
+class TickOnClick : public QObject {
+public:
+    TickOnClick(QCheckBox* box, QObject* parent) : QObject(parent), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && box_->isEnabled() && box_->isVisible()) {
+            box_->setFocus(Qt::MouseFocusReason);
+            box_->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QCheckBox* box_;
+};
+
 }  // namespace
 
+GradientPanel* labelPanel(QCheckBox* check, const QString& label)
+{
+    auto* panel = new GradientPanel(label, check->parentWidget());
+    panel->setObjectName(QStringLiteral("L_") + check->objectName());
+    panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panel->setBuddy(check);
+    panel->installEventFilter(new TickOnClick(check, panel));
+    check->setText(QString());
+    check->setProperty("labelPanel", QVariant::fromValue(static_cast<QObject*>(panel)));
+    return panel;
+}
+
+QHBoxLayout* head(QCheckBox* check)
+{
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    line->addWidget(check);
+    if (auto* panel = qobject_cast<GradientPanel*>(check->property("labelPanel").value<QObject*>()))
+        line->addWidget(panel, 1);
+    return line;
+}
+
 Row::Row(QWidget* parent, int n, const QString& label, const Relations& relations)
-    : check(new QCheckBox(label, parent)), relation(new QComboBox(parent))
+    : check(new QCheckBox(parent)), relation(new QComboBox(parent)), panel(labelPanel(check, label))
 {
     check->setObjectName(QStringLiteral("CB_%1").arg(n));
+    panel->setObjectName(QStringLiteral("L_CB_%1").arg(n));
     relation->setObjectName(QStringLiteral("CB_KANKEI%1").arg(n));
     for (const Relation r : relations)
         relation->addItem(relationCaption(r), int(r));
@@ -154,7 +199,7 @@ QList<const QWidget*> Code::parts() const
 
 void Code::place(QGridLayout* grid, int line)
 {
-    grid->addWidget(check, line, 0);
+    grid->addLayout(head(check), line, 0);
     grid->addWidget(edit, line, 1);
     grid->addWidget(name, line, 2);
     grid->addWidget(relation, line, 3);
@@ -190,7 +235,7 @@ Text::Text(QWidget* parent, int n, const QString& label, const Relations& relati
 
 void Text::place(QGridLayout* grid, int line)
 {
-    grid->addWidget(check, line, 0);
+    grid->addLayout(head(check), line, 0);
     grid->addWidget(edit, line, 1, 1, 2);
     grid->addWidget(relation, line, 3);
     // The keys go along the row as it reads: the value, then its relation.
@@ -221,7 +266,7 @@ QList<QWidget*> Choice::fields() const
 
 void Choice::place(QGridLayout* grid, int line)
 {
-    grid->addWidget(check, line, 0);
+    grid->addLayout(head(check), line, 0);
     grid->addWidget(choice, line, 1, Qt::AlignLeft);
     if (relation->count() > 0) {
         grid->addWidget(relation, line, 3);

@@ -16,9 +16,11 @@
 #include <functional>
 #include <optional>
 
+class GradientPanel;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QObject;
@@ -36,10 +38,16 @@ struct Refusal {
     QWidget* field = nullptr;
 };
 
+// A switch that heads a row: the check box, then the label panel that names it (a click on the panel
+// ticks the box as a click on the box does). The box itself has no caption: it is named by the panel.
+GradientPanel* labelPanel(QCheckBox* check, const QString& label);
+// The two side by side, for the first column of the dialog's grid.
+QHBoxLayout* head(QCheckBox* check);
+
 class Row {
 public:
-    // The check box captioned label (CB_<n>) and the relation list (CB_KANKEI<n>, hidden without
-    // relations), children of parent.
+    // The check box (CB_<n>) named by its label panel, and the relation list (CB_KANKEI<n>, hidden
+    // without relations), children of parent.
     Row(QWidget* parent, int n, const QString& label, const Relations& relations);
     virtual ~Row();
     Row(const Row&) = delete;
@@ -47,6 +55,7 @@ public:
 
     QCheckBox* const check;
     QComboBox* const relation;
+    GradientPanel* const panel;
 
     // The widgets of the value, as they read: the first takes the focus when the row is ticked.
     virtual QList<QWidget*> fields() const = 0;

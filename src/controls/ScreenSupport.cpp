@@ -193,8 +193,13 @@ QString labelName(const QLabel* label)
     return t.trimmed();
 }
 
-QString labelText(const QLayoutItem* item)
+QString labelText(QLayoutItem* item)
 {
+    // A layout beside the field (a switch and the panel naming it): its last label.
+    if (QLayout* inner = item ? item->layout() : nullptr)
+        for (int i = inner->count() - 1; i >= 0; --i)
+            if (const QString t = labelName(qobject_cast<const QLabel*>(inner->itemAt(i)->widget())); !t.isEmpty())
+                return t;
     return labelName(item ? qobject_cast<const QLabel*>(item->widget()) : nullptr);
 }
 

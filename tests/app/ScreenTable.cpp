@@ -598,6 +598,9 @@ QString ScreenTable::describe(const ScreenRow& row)
     int nextInGrids = -1;
     walkThrough({act([&] {
         QWidget* w = front();
+        // VELNA_PROBE_SHOTS=<folder>: a picture of each row's screen as it opens, to look at.
+        if (const QString shots = qEnvironmentVariable("VELNA_PROBE_SHOTS"); !shots.isEmpty() && w)
+            w->grab().save(QDir(shots).filePath(row.file + u".png"_s));
         probe::ScreenProbe p(w);
         frame = p.frame();
         focus = {u"  "_s + p.focusNow()};

@@ -40,50 +40,6 @@ enum class Data { Sample, SampleOneUser, LargeProject, LargeBackedUp, Company };
 // The large project's lines: its ledger reads for several seconds, longer than a stop may take.
 constexpr int kLargeProjectLines = 300000;
 
-// Grows the sample's project with the most cost lines to about `lines` lines: its lines copied with new
-// ids, every other column as the program wrote it, doubling in each round (a few statements, each as
-// long as what it adds, so that a loaded machine grows it in moments). Its code.
-QString growLargestProject(sql::Connection& c, int lines)
-{
-    QString kojiId, kojiCd;
-    qint64 has = 0;
-    {
-        sql::Query q(c, u"SELECT FIRST 1 K.KOJI_ID, K.KOJI_CD, COUNT(*) FROM T_DENPYO D JOIN T_KOJI K"
-                        " ON K.KOJI_ID = D.KOJI_ID WHERE K.KOJI_CD IS NOT NULL GROUP BY K.KOJI_ID, K.KOJI_CD"
-                        " ORDER BY 3 DESC"_s);
-        q.open();
-        if (!q.next())
-            return {};
-        kojiId = q.value(0).toString();
-        kojiCd = q.value(1).toString();
-        has = q.value(2).toLongLong();
-    }
-    QStringList columns;
-    {
-        sql::Query q(c, u"SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T_DENPYO'"
-                        " ORDER BY RDB$FIELD_POSITION"_s);
-        q.open();
-        while (q.next())
-            columns << q.value(0).toString();
-    }
-    QStringList copied;
-    for (const QString& col : std::as_const(columns))
-        copied << (col == u"DENPYO_ID"_s ? u"'9' || LPAD(:BASE + ROW_NUMBER() OVER (), 9, '0')"_s : u"D."_s + col);
-    sql::Query grow(c, u"INSERT INTO T_DENPYO (%1) SELECT FIRST (:N) %2 FROM T_DENPYO D WHERE D.KOJI_ID = :KOJI_ID"_s
-                           .arg(columns.join(u", "_s), copied.join(u", "_s)));
-    for (qint64 added = 0; has < lines;) {
-        const qint64 n = std::min<qint64>(has, lines - has);
-        grow.setParam(u"KOJI_ID"_s, kojiId);
-        grow.setParam(u"N"_s, n);
-        grow.setParam(u"BASE"_s, added);
-        grow.exec();
-        added += n;
-        has += n;
-    }
-    c.executeImmediate(u"SET STATISTICS INDEX DENPYO_KOJI_ID"_s);
-    return kojiCd;
-}
-
 // The large company of the long runs, made once for the sample template it grows from and kept beside
 // it (the template folder goes with the sources and the code it was built by; the name holds the
 // lines it grows to): the sample with its first user alone and its largest project grown, and a
@@ -128,7 +84,7 @@ LargeCompany largeCompany()
             sql::Connection c(TestDb::paramsFor(part));
             c.connect();
             singleUser(c);
-            large.projectCode = growLargestProject(c, kLargeProjectLines);
+            large.projectCode = TestDb::growLargestProject(c, kLargeProjectLines);
         }
         const sql::ConnectionParams p = TestDb::paramsFor(part);
         if (large.projectCode.isEmpty()

@@ -55,43 +55,6 @@ struct CancelAt : RunProgress {
     }
 };
 
-// Grows the sample's project with the most cost lines to about `lines` lines, its lines copied with new
-// ids and every other value as the program wrote it, doubling in each round.
-void growLargestProject(sql::Connection& c, int lines)
-{
-    QString kojiId;
-    qint64 has = 0;
-    {
-        Query q(c, u"SELECT FIRST 1 KOJI_ID, COUNT(*) FROM T_DENPYO GROUP BY KOJI_ID ORDER BY 2 DESC"_s);
-        q.open();
-        q.next();
-        kojiId = q.value(0).toString();
-        has = q.value(1).toLongLong();
-    }
-    QStringList columns;
-    {
-        Query q(c, u"SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T_DENPYO' "
-                   "ORDER BY RDB$FIELD_POSITION"_s);
-        q.open();
-        while (q.next())
-            columns << q.value(0).toString();
-    }
-    QStringList copied;
-    for (const QString& col : std::as_const(columns))
-        copied << (col == u"DENPYO_ID"_s ? u"'9' || LPAD(:BASE + ROW_NUMBER() OVER (), 9, '0')"_s : u"D."_s + col);
-    Query grow(c, u"INSERT INTO T_DENPYO (%1) SELECT FIRST (:N) %2 FROM T_DENPYO D WHERE D.KOJI_ID = :KOJI_ID"_s
-                      .arg(columns.join(u", "_s), copied.join(u", "_s)));
-    for (qint64 added = 0; has < lines;) {
-        const qint64 n = std::min<qint64>(has, lines - has);
-        grow.setParam(u"KOJI_ID"_s, kojiId);
-        grow.setParam(u"N"_s, n);
-        grow.setParam(u"BASE"_s, added);
-        grow.exec();
-        added += n;
-        has += n;
-    }
-}
-
 }  // namespace
 
 class tst_DataDelete : public QObject, DataModulesFixture {
@@ -496,7 +459,7 @@ void tst_DataDelete::killedRunIsMendedAndToldOnce()
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         Connection c(TestDb::paramsFor(path));
         QVERIFY_DB(c.connect());
-        QVERIFY_DB(growLargestProject(c, 60000));
+        QVERIFY_DB(TestDb::growLargestProject(c, 60000));
         c.disconnect();
         QCOMPARE(TestDb::validationReport(path), QString());
         grown_ = path;
