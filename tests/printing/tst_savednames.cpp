@@ -178,8 +178,9 @@ private slots:
         }
         case 5:
             testutil::whenModal<TF_ninku_sql>([](TF_ninku_sql* d) {
-                d->E_KOJI_CD->setText(u"26003"_s);
-                QTest::keyClick(d, Qt::Key_F8);
+                d->E_KOJI_CD->setFocus();
+                QTest::keyClicks(d->E_KOJI_CD, u"26003"_s);
+                QTest::keyClick(d->E_KOJI_CD, Qt::Key_F8);
             });
             w = shown(new TF_ninku);
             break;
