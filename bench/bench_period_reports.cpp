@@ -93,9 +93,9 @@ qint64 bareGroupBy(sql::Connection& conn, int* rows)
 // sides of one round alike, and the minimum of each side is what the machine gives at its quietest,
 // so that their ratio stays put from one run of the benchmark to the next. The rounds go on until
 // neither minimum has improved for kSettledRounds rounds (at least kMinRounds, at most kMaxRounds).
-constexpr int kMinRounds = 20;
-constexpr int kSettledRounds = 10;
-constexpr int kMaxRounds = 60;
+constexpr int kMinRounds = 30;
+constexpr int kSettledRounds = 15;
+constexpr int kMaxRounds = 80;
 
 // The bare reads a report is divided by: the GROUP BY KOJI_ID, KAMOKU_ID (with its processor time), and
 // the rows by project, month and account the cost engine reads.

@@ -105,6 +105,10 @@ class tst_savednames : public QObject, private SampleCompany {
         if (QTest::qWaitForWindowActive(w)) {
             w->RxDBGrid1->setFocus();
             gesture::press(Qt::Key_F9);
+            // The print's own preview, which may come after the key's return: caught here, not by the
+            // next print's catcher.
+            if (!QTest::qWaitFor([&catcher] { return !catcher.shots.empty(); }, 20000))
+                qWarning("no preview came of the print");
         }
         return catcher.shots.empty() ? QString() : QFileInfo(catcher.shots.front().fileName).completeBaseName();
     }
