@@ -35,6 +35,12 @@ using namespace hostsample;
 
 namespace {
 
+// A radio button clicked on its mark, as a user does.
+void choose(QAbstractButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(6, b->width() / 2), b->height() / 2));
+}
+
 void setText(QLineEdit* e, const QString& text)
 {
     e->setFocus();
@@ -128,7 +134,7 @@ private slots:
     {
         openLedger(u"26003"_s);
         testutil::whenModal<TF_koji_daityo_print>([](TF_koji_daityo_print* d) {
-            d->RB_ALL->click();
+            choose(d->RB_ALL);
             QTest::keyClick(d->Button1, Qt::Key_Space);
         });
         PreviewCatcher catcher;
@@ -168,7 +174,7 @@ private slots:
     {
         testutil::whenModal<TF_koji_daityo_sql>([](TF_koji_daityo_sql* d) {
             setText(d->E_KOJI_CD, u"26003"_s);
-            d->RB_KOMI->click();
+            choose(d->RB_KOMI);
             QTest::keyClick(d, Qt::Key_F8);
         });
         w = new TF_koji_daityo(nullptr);
@@ -179,7 +185,7 @@ private slots:
         for (const bool included : {true, false}) {
             if (!included) {
                 testutil::whenModal<TF_koji_daityo_sql>([](TF_koji_daityo_sql* d) {
-                    d->RB_NUKI->click();
+                    choose(d->RB_NUKI);
                     QTest::keyClick(d, Qt::Key_F8);
                 });
                 w->activateWindow();
@@ -188,7 +194,7 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && w->COMMIT_FLG(), 20000);
             }
             testutil::whenModal<TF_koji_daityo_print>([](TF_koji_daityo_print* d) {
-                d->RB_ALL->click();
+                choose(d->RB_ALL);
                 QTest::keyClick(d->Button1, Qt::Key_Space);
             });
             PreviewCatcher catcher;

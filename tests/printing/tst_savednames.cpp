@@ -317,8 +317,13 @@ private slots:
                 testutil::whenModal<TF_urikake_ichiran_sql>([&](TF_urikake_ichiran_sql* d) { run(d, round == 1); });
             else if (screen == 1)
                 testutil::whenModal<TF_nippo_sql>([&](TF_nippo_sql* d) {
-                    d->findChild<QSpinBox*>(u"VNE_Y"_s)->setValue(2015);
-                    d->findChild<QSpinBox*>(u"VNE_M"_s)->setValue(3);
+                    // The month typed into its two boxes, as a user types it.
+                    for (const auto& [box, value] : {std::pair{u"VNE_Y"_s, u"2015"_s}, std::pair{u"VNE_M"_s, u"3"_s}}) {
+                        auto* spin = d->findChild<QSpinBox*>(box);
+                        spin->setFocus();
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                        QTest::keyClicks(QApplication::focusWidget(), value);
+                    }
                     run(d, round == 1);
                 });
             else if (round == 0)
